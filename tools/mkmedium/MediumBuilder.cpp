@@ -1,5 +1,6 @@
 #include "tools/mkmedium/MediumBuilder.h"
 
+#include "tools/mkmedium/MediumImage.h"
 #include "tools/mkmedium/MediumLayout.h"
 
 #include "tools/common/Files.h"
@@ -73,15 +74,21 @@ public:
                                          " (give the folder of the setup's programs with --programs)");
             programs_.push_back({name, tools::ReadWholeFile(*found), fs::last_write_time(*found)});
         }
-        fs::create_directories(request_.outFolder);
-        fs::path archive = request_.outFolder / tools::PathFromUtf8(ArchiveName(request_.projectName));
+        // Images are made from the medium's files laid out as folders first.
+        files_ = request_.images ? request_.outFolder / kImageWorkFolder : request_.outFolder;
+        fs::create_directories(files_);
+        fs::path archive = files_ / tools::PathFromUtf8(ArchiveName(request_.projectName));
         Pack(archive);
         if (request_.kind.IsFloppy()) {
             CutForFloppies(archive);
             fs::remove(archive);
         } else {
-            WriteDisk1(request_.outFolder, 0);
+            WriteDisk1(files_, 0);
             result_.disks.push_back(Disk1Content(ArchiveName(request_.projectName), result_.archiveSize));
+        }
+        if (request_.images) {
+            WriteImages();
+            fs::remove_all(files_);
         }
         return result_;
     }
@@ -90,7 +97,7 @@ private:
     void Pack(const fs::path& archive) {
         tools::OutputFile out(archive);
         lha::ArchiveWriter writer(out, request_.method);
-        tools::Packer packer(writer, request_.codePage);
+        tools::Packer packer(writer, request_.codePage, request_.progress);
         packer.Add(request_.gameFolder, {});
         writer.Finish();
         result_.archiveSize = out.Position();
@@ -137,10 +144,10 @@ private:
             volumes = PlanVolumes(kind, result_.archiveSize, disk1);
         }
         const int disks = static_cast<int>(volumes.size());
-        WriteDisk1(DiskFolder(request_.outFolder, 1), disks);
+        WriteDisk1(DiskFolder(files_, 1), disks);
         tools::InputFile in(archive);
         for (int disk = 1; disk <= disks; ++disk) {
-            fs::path folder = DiskFolder(request_.outFolder, disk);
+            fs::path folder = DiskFolder(files_, disk);
             fs::create_directories(folder);
             std::string name = VolumeName(request_.projectName, disk);
             const uint64_t size = volumes[disk - 1];
@@ -149,7 +156,23 @@ private:
         }
     }
 
+    void WriteImages() const {
+        const MediumKind& kind = request_.kind;
+        if (!kind.IsFloppy()) {
+            WriteCdImage(files_, CdLabel(request_.gameTitle),
+                         request_.outFolder / tools::PathFromUtf8(CdImageName(request_.projectName)));
+            return;
+        }
+        for (int disk = 1; disk <= static_cast<int>(result_.disks.size()); ++disk)
+            WriteFloppyImage(DiskFolder(files_, disk), result_.disks[disk - 1].files, kind,
+                             FloppyLabel(request_.projectName, disk), request_.outFolder / FloppyImageName(disk));
+    }
+
+    // Where the medium's files are laid out.
+    static constexpr const char* kImageWorkFolder = ".mkmedium-files";
+
     const BuildRequest& request_;
+    fs::path files_;
     struct Program {
         std::string name;
         std::string bytes;
