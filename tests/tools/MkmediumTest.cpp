@@ -21,6 +21,7 @@
 #include <map>
 #include <set>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -231,11 +232,26 @@ TEST_F(Medium, AnotherCodePageCarriesNamesAndTitle) {
 TEST_F(Medium, TheSameInputGivesTheSameBytes) {
     Put("data/a.txt", Text(70000));
     Put("data/b.bin", Noise(800000, 7));
-    for (const std::string method : {"lh5", "lh7"}) {
-        std::string options = "--project Sample --title '샘플 게임' --method " + method;
-        ASSERT_EQ(Build("720k", "first-" + method, options).status, 0);
-        ASSERT_EQ(Build("720k", "second-" + method, options).status, 0);
-        EXPECT_EQ(fixtures::Snapshot(work_ / ("first-" + method)), fixtures::Snapshot(work_ / ("second-" + method)));
+    const struct {
+        const char* name;
+        const char* medium;
+        const char* options;
+        bool images;  // which record times
+    } cases[] = {
+        {"lh5", "720k", "--method lh5", false},
+        {"lh7", "720k", "--method lh7", false},
+        {"floppy-images", "720k", "--image", true},
+        {"cd-image", "folder", "--image", true},
+    };
+    for (const auto& c : cases) {
+        std::string options = std::string("--project Sample --title '샘플 게임' ") + c.options;
+        ASSERT_EQ(Build(c.medium, std::string("first-") + c.name, options).status, 0);
+        // Past a FAT time stamp's two seconds: a later run must not record its own time.
+        if (c.images) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        ASSERT_EQ(Build(c.medium, std::string("second-") + c.name, options).status, 0);
+        EXPECT_EQ(fixtures::Snapshot(work_ / (std::string("first-") + c.name)),
+                  fixtures::Snapshot(work_ / (std::string("second-") + c.name)))
+            << c.name;
     }
 }
 

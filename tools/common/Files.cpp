@@ -54,6 +54,10 @@ int64_t ModificationTime(const fs::path& path) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 
+void SetModificationTime(const fs::path& path, int64_t seconds) {
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+}
+
 InputFile::InputFile(const fs::path& path) : path_(path), file_(Open(path, "rb")) {
     if (!file_) throw lha::Error(lha::ErrorKind::Read, "cannot open " + Utf8(path) + ": " + Reason());
 }

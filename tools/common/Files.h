@@ -18,6 +18,7 @@ std::string Utf8(const fs::path& path);
 
 // Modification time in seconds since 1970 (UTC).
 int64_t ModificationTime(const fs::path& path);
+void SetModificationTime(const fs::path& path, int64_t seconds);
 
 // Errors are lha::Error (Read, Write) naming the file.
 class InputFile : public lha::RewindableReader {

@@ -77,11 +77,16 @@ void Packer::Add(const fs::path& path, const std::vector<std::string>& steps) {
     fs::file_status status = fs::status(path, error);
     if (error) throw lha::Error(lha::ErrorKind::Read, "cannot read " + Utf8(path) + ": " + error.message());
     if (fs::is_directory(status)) {
-        if (!steps.empty()) archive_.AddFolder(Entry(path, steps, status));
+        if (!steps.empty()) {
+            lha::Header entry = Entry(path, steps, status);
+            newest_ = std::max(newest_, *entry.unixTime);
+            archive_.AddFolder(entry);
+        }
         AddFolderContent(path, steps);
     } else if (fs::is_regular_file(status)) {
         if (steps.empty()) throw std::runtime_error(Utf8(path) + ": a file needs a name in the archive");
         lha::Header entry = Entry(path, steps, status);
+        newest_ = std::max(newest_, *entry.unixTime);
         InputFile file(path);
         entry.originalSize = file.Size();
         ProgressReader reader(file, progress_, bytes_);

@@ -27,6 +27,8 @@ public:
 
     uint64_t Files() const { return files_; }
     uint64_t Bytes() const { return bytes_; }
+    // The newest modification time of what was added (seconds since 1970).
+    int64_t Newest() const { return newest_; }
 
 private:
     // `steps` is the folder's own member path, extended in turn by each child.
@@ -39,6 +41,7 @@ private:
     Progress progress_;
     uint64_t files_ = 0;
     uint64_t bytes_ = 0;
+    int64_t newest_ = 0;
 };
 
 // The bytes of the files at or below `path`, for a progress line's total.

@@ -73,6 +73,7 @@ public:
                 throw std::runtime_error(std::string(name) + " is not in " + Utf8(request_.programsFolder) +
                                          " (give the folder of the setup's programs with --programs)");
             programs_.push_back({name, tools::ReadWholeFile(*found), fs::last_write_time(*found)});
+            newest_ = std::max(newest_, tools::ModificationTime(*found));
         }
         // Images are made from the medium's files laid out as folders first.
         files_ = request_.images ? request_.outFolder / kImageWorkFolder : request_.outFolder;
@@ -104,6 +105,7 @@ private:
         out.Close();
         result_.files = packer.Files();
         result_.bytes = packer.Bytes();
+        newest_ = std::max(newest_, packer.Newest());
     }
 
     std::string Settings(int disks) const {
@@ -156,16 +158,23 @@ private:
         }
     }
 
+    // An image records file times: the files made here (settings, volumes)
+    // and the image itself take the newest time of what they were made from,
+    // so that the same input gives the same images.
     void WriteImages() const {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(files_))
+            if (tools::ModificationTime(entry.path()) > newest_) tools::SetModificationTime(entry.path(), newest_);
+        tools::SetModificationTime(files_, newest_);
         const MediumKind& kind = request_.kind;
         if (!kind.IsFloppy()) {
-            WriteCdImage(files_, CdLabel(request_.gameTitle),
+            WriteCdImage(files_, CdLabel(request_.gameTitle), newest_,
                          request_.outFolder / tools::PathFromUtf8(CdImageName(request_.projectName)));
             return;
         }
         for (int disk = 1; disk <= static_cast<int>(result_.disks.size()); ++disk)
             WriteFloppyImage(DiskFolder(files_, disk), result_.disks[disk - 1].files, kind,
-                             FloppyLabel(request_.projectName, disk), request_.outFolder / FloppyImageName(disk));
+                             FloppyLabel(request_.projectName, disk), newest_,
+                             request_.outFolder / FloppyImageName(disk));
     }
 
     // Where the medium's files are laid out.
@@ -173,6 +182,7 @@ private:
 
     const BuildRequest& request_;
     fs::path files_;
+    int64_t newest_ = 0;  // the newest file time of the game and the programs
     struct Program {
         std::string name;
         std::string bytes;

@@ -4,6 +4,8 @@
 #include "tools/common/Files.h"
 
 #include <cctype>
+#include <cstdio>
+#include <ctime>
 #include <string_view>
 
 namespace mkmedium {
@@ -15,6 +17,31 @@ using tools::Utf8;
 
 // Names and labels pass to the programs as UTF-8, whatever the caller's locale.
 const std::vector<std::string> kUtf8 = {"LC_ALL=C.UTF-8"};
+
+// mtools takes the time of the label's entry from here.
+std::vector<std::string> MadeAt(int64_t made) {
+    std::vector<std::string> environment = kUtf8;
+    environment.push_back("SOURCE_DATE_EPOCH=" + std::to_string(made));
+    return environment;
+}
+
+// The serial number that tells disks apart, from the label and the time, as
+// a formatter takes it from the moment of formatting.
+std::string SerialNumber(const std::string& label, int64_t made) {
+    uint32_t hash = 2166136261u;
+    for (unsigned char c : label) hash = (hash ^ c) * 16777619u;
+    char text[16];
+    std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(hash ^ static_cast<uint32_t>(made)));
+    return text;
+}
+
+// "YYYYMMDDhhmmss00" in UTC, as xorriso takes the volume's times.
+std::string VolumeTime(int64_t made) {
+    std::time_t time = static_cast<std::time_t>(std::max<int64_t>(made, 0));
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d%H%M%S00", std::gmtime(&time));
+    return text;
+}
 
 std::string Trimmed(const std::string& text) {
     size_t first = text.find_first_not_of(' ');
@@ -55,22 +82,23 @@ std::string CdLabel(const std::string& title) {
 }
 
 void WriteFloppyImage(const fs::path& folder, const std::vector<std::string>& files, const MediumKind& kind,
-                      const std::string& label, const fs::path& image) {
-    tools::RunProgram({"mformat", "-C", "-i", Argument(image), "-f", std::to_string(kind.kilobytes), "-v", label, "::"},
-                      kUtf8);
+                      const std::string& label, int64_t made, const fs::path& image) {
+    tools::RunProgram({"mformat", "-C", "-i", Argument(image), "-f", std::to_string(kind.kilobytes), "-v", label, "-N",
+                       SerialNumber(label, made), "::"},
+                      MadeAt(made));
     // -m keeps each file's time, -Q stops at the first failure.
     std::vector<std::string> copy = {"mcopy", "-i", Argument(image), "-m", "-Q"};
     for (const std::string& file : files) copy.push_back(Argument(folder / tools::PathFromUtf8(file)));
     copy.push_back("::/");
-    tools::RunProgram(copy, kUtf8);
+    tools::RunProgram(copy, MadeAt(made));
 }
 
-void WriteCdImage(const fs::path& folder, const std::string& label, const fs::path& image) {
+void WriteCdImage(const fs::path& folder, const std::string& label, int64_t made, const fs::path& image) {
     // Joliet names are what Windows shows; Rock Ridge would add Unix owners
     // and permissions that mean nothing to the setup.
     tools::RunProgram({"xorriso", "-no_rc", "-report_about", "SORRY", "-local_charset", "UTF-8", "-outdev",
-                       Argument(image), "-joliet", "on", "-rockridge", "off", "-volid", label, "-map",
-                       Argument(folder), "/", "-commit"},
+                       Argument(image), "-joliet", "on", "-rockridge", "off", "-volid", label, "-volume_date", "uuid",
+                       VolumeTime(made), "-map", Argument(folder), "/", "-commit"},
                       kUtf8);
 }
 

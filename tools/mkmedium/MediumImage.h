@@ -25,11 +25,15 @@ std::string CdLabel(const std::string& title);
 
 // Formats a new image of the standard format of `kind` with `label` and
 // copies `files` from `folder` onto it, in that order, with their times.
-// Raises std::runtime_error with the program's message when that fails.
+// `made` (seconds since 1970) is the time that the image records of its own
+// making, so that the same files give the same image. Raises
+// std::runtime_error with the program's message when that fails.
 void WriteFloppyImage(const std::filesystem::path& folder, const std::vector<std::string>& files,
-                      const MediumKind& kind, const std::string& label, const std::filesystem::path& image);
+                      const MediumKind& kind, const std::string& label, int64_t made,
+                      const std::filesystem::path& image);
 // A new ISO 9660 image of everything in `folder`, names also in Joliet form.
-void WriteCdImage(const std::filesystem::path& folder, const std::string& label, const std::filesystem::path& image);
+void WriteCdImage(const std::filesystem::path& folder, const std::string& label, int64_t made,
+                  const std::filesystem::path& image);
 
 // Copies every file of an image into the existing `folder`. Raises
 // std::runtime_error when the image cannot be read.
