@@ -62,18 +62,28 @@ DWORD RunTool(const std::wstring& arguments, const fs::path& output = {}) {
     return status;
 }
 
-TEST(WindowsMedium, HangulTitleAndNamesArriveInCodePage949) {
-    fs::path work = fs::temp_directory_path() / L"qelvar-mkmedium-test";
+// A fresh work folder with stand-in programs and a game holding the runtime.
+fs::path MakeWork(const wchar_t* name) {
+    fs::path work = fs::temp_directory_path() / name;
     fs::remove_all(work);
     WriteBytes(work / L"programs" / L"setup.exe", "setup");
     WriteBytes(work / L"programs" / L"UNLHA32.DLL", "library");
     WriteBytes(work / L"game" / L"Qelvar_RT.exe", "MZ");
+    return work;
+}
+
+// The arguments that build the game of `work` into work\out.
+std::wstring BuildArguments(const fs::path& work, const std::wstring& options) {
+    return options + L" --programs \"" + (work / L"programs").wstring() + L"\" \"" + (work / L"game").wstring() +
+           L"\" \"" + (work / L"out").wstring() + L"\"";
+}
+
+TEST(WindowsMedium, HangulTitleAndNamesArriveInCodePage949) {
+    fs::path work = MakeWork(L"qelvar-mkmedium-test");
     WriteBytes(work / L"game" / L"\uAC8C\uC784" / L"\uC9C0\uB3C4.dat", std::string(3000, 'm'));  // 게임\지도.dat
 
-    std::wstring arguments = L"--project SAMPLE --title \"\uC0D8\uD50C \uAC8C\uC784\" --medium folder --programs \"" +
-                             (work / L"programs").wstring() + L"\" \"" + (work / L"game").wstring() + L"\" \"" +
-                             (work / L"out").wstring() + L"\"";
-    ASSERT_EQ(RunTool(arguments), 0u);
+    ASSERT_EQ(RunTool(BuildArguments(work, L"--project SAMPLE --title \"\uC0D8\uD50C \uAC8C\uC784\" --medium folder")),
+              0u);
 
     EXPECT_EQ(ReadBytes(work / L"out" / L"setup.ini"),
               "[Setup]\r\nProjectName=SAMPLE\r\nGameTitle=\xBB\xF9\xC7\xC3 \xB0\xD4\xC0\xD3\r\nDiskNumber=0\r\n");
@@ -91,16 +101,10 @@ TEST(WindowsMedium, HangulTitleAndNamesArriveInCodePage949) {
 }
 
 TEST(WindowsMedium, RefusesDiskImagesPlainly) {
-    fs::path work = fs::temp_directory_path() / L"qelvar-mkmedium-image-test";
-    fs::remove_all(work);
-    WriteBytes(work / L"programs" / L"setup.exe", "setup");
-    WriteBytes(work / L"programs" / L"UNLHA32.DLL", "library");
-    WriteBytes(work / L"game" / L"Qelvar_RT.exe", "MZ");
+    fs::path work = MakeWork(L"qelvar-mkmedium-image-test");
     for (const wchar_t* medium : {L"1.44m", L"folder"}) {
-        std::wstring arguments = L"--project SAMPLE --title T --image --medium " + std::wstring(medium) +
-                                 L" --programs \"" + (work / L"programs").wstring() + L"\" \"" +
-                                 (work / L"game").wstring() + L"\" \"" + (work / L"out").wstring() + L"\"";
-        EXPECT_EQ(RunTool(arguments, work / L"said.txt"), 2u);
+        std::wstring options = L"--project SAMPLE --title T --image --medium " + std::wstring(medium);
+        EXPECT_EQ(RunTool(BuildArguments(work, options), work / L"said.txt"), 2u);
         EXPECT_NE(ReadBytes(work / L"said.txt").find("--image is not available in the Windows build"),
                   std::string::npos)
             << ReadBytes(work / L"said.txt");

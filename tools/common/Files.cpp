@@ -55,7 +55,8 @@ int64_t ModificationTime(const fs::path& path) {
 }
 
 void SetModificationTime(const fs::path& path, int64_t seconds) {
-    fs::last_write_time(path, std::chrono::file_clock::from_sys(std::chrono::sys_seconds(std::chrono::seconds(seconds))));
+    using namespace std::chrono;
+    fs::last_write_time(path, file_clock::from_sys(sys_seconds(std::chrono::seconds(seconds))));
 }
 
 InputFile::InputFile(const fs::path& path) : path_(path), file_(Open(path, "rb")) {

@@ -38,6 +38,11 @@ const char kUsage[] =
     "The setup's programs are taken from --programs (default: beside mkmedium).\n"
     "--check tests a medium: its output folder, a floppy image of the set or the CD image.\n";
 
+// Options that take a value, and options that stand alone.
+const std::set<std::string> kValueOptions = {"--project",  "--title",    "--medium", "--method",
+                                             "--programs", "--codepage", "--check"};
+const std::set<std::string> kFlagOptions = {"--image"};
+
 int Usage(const std::string& problem) {
     Print(stderr, "mkmedium: " + problem + "\n" + kUsage);
     return 2;
@@ -120,10 +125,9 @@ int Run(const std::vector<std::string>& arguments) {
     std::vector<std::string> folders;
     for (size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument == "--image") {
+        if (kFlagOptions.count(argument)) {
             flags.insert(argument);
-        } else if (argument == "--project" || argument == "--title" || argument == "--medium" || argument == "--method" ||
-            argument == "--programs" || argument == "--codepage" || argument == "--check") {
+        } else if (kValueOptions.count(argument)) {
             if (i + 1 == arguments.size()) return Usage(argument + " needs a value");
             options[argument] = arguments[++i];
         } else if (argument.rfind("--", 0) == 0) {

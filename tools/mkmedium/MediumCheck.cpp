@@ -208,6 +208,7 @@ public:
     ~ScratchFolder() {
         std::error_code ignored;
         // An image may give its files and folders no write permission.
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
         for (fs::recursive_directory_iterator it(path_, ignored), end; !ignored && it != end; it.increment(ignored))
             fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
         fs::remove_all(path_, ignored);
@@ -256,7 +257,8 @@ CheckResult CheckImages(const Images& images, unsigned codePage, const std::func
 
 }  // namespace
 
-CheckResult CheckMedium(const fs::path& medium, unsigned codePage, const std::function<void(const std::string&)>& warn) {
+CheckResult CheckMedium(const fs::path& medium, unsigned codePage,
+                        const std::function<void(const std::string&)>& warn) {
     const bool folders = fs::is_regular_file(medium / kSettingsFileName) ||
                          fs::is_regular_file(DiskFolder(medium, 1) / kSettingsFileName);
     if (!folders)
