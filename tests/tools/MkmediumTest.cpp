@@ -344,6 +344,8 @@ TEST_F(Medium, RefusesWhatCannotMakeAWorkingMedium) {
         {"a name without code-page 949 form", [&] { Put("smile\xF0\x9F\x98\x80.txt", {'x'}); }, "--project P" + title, 1,
          "smile\xF0\x9F\x98\x80.txt"},
         {"an unknown medium", [] {}, "--project P" + title, 2, "unknown medium", "2.88m"},
+        {"a project name that a CD image's Joliet names would cut", [] {},
+         "--image --project " + std::string(100, 'p') + title, 1, "too long for a CD image", "folder"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -509,6 +511,13 @@ TEST_F(Medium, ACdImageCarriesJolietNamesAndTheTitle) {
     shell::Outcome check = Mkmedium("--check " + Quote(image));
     EXPECT_EQ(check.status, 0) << check.output;
     EXPECT_EQ(Mkmedium("--check " + Quote(work_ / "cd")).status, 0);
+
+    // The longest project name that a Joliet name holds whole with ".lzh".
+    const std::string longest = "게임" + std::string(97, 'n');
+    ASSERT_EQ(Build("folder", "long", "--project " + longest + " --title T --image").status, 0);
+    shell::Outcome names = shell::Run("bsdtar -tf " + Quote(work_ / "long" / (longest + ".iso")));
+    EXPECT_NE(names.output.find("\n" + longest + ".lzh\n"), std::string::npos) << names.output;
+    EXPECT_EQ(Mkmedium("--check " + Quote(work_ / "long")).status, 0);
 }
 
 TEST_F(Medium, TheCheckNamesTheFirstDamagedImage) {

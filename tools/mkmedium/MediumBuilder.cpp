@@ -42,6 +42,9 @@ void CheckRequest(const BuildRequest& request, const WarningSink& warn) {
     if (!FindFile(request.gameFolder, kRuntimeProgram))
         warn("game folder " + Utf8(request.gameFolder) + " has no " + kRuntimeProgram +
              "; the setup expects it at the top of the installed game");
+    if (request.images && !request.kind.IsFloppy() && !FitsCdImage(ArchiveName(request.projectName)))
+        throw std::runtime_error("project name \"" + request.projectName +
+                                 "\" is too long for a CD image, whose names hold at most 103 characters");
     if (IsInside(request.outFolder, request.gameFolder))
         throw std::runtime_error("output folder " + Utf8(request.outFolder) + " lies inside the game folder");
     if (fs::exists(request.outFolder) && (!fs::is_directory(request.outFolder) || !fs::is_empty(request.outFolder)))

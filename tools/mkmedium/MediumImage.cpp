@@ -58,6 +58,14 @@ std::string FloppyImageName(int disk) { return "disk" + std::to_string(disk) + "
 
 std::string CdImageName(const std::string& projectName) { return projectName + ".iso"; }
 
+bool FitsCdImage(const std::string& fileName) {
+    // Joliet names are UTF-16: a character beyond the first 65,536 takes two units.
+    constexpr size_t kJolietUnits = 103;
+    size_t units = 0;
+    for (unsigned char c : fileName) units += (c & 0xC0) == 0x80 ? 0 : c >= 0xF0 ? 2 : 1;
+    return units <= kJolietUnits;
+}
+
 std::string FloppyLabel(const std::string& projectName, int disk) {
     const std::string number = ' ' + std::to_string(disk);
     std::string name;
@@ -97,7 +105,8 @@ void WriteCdImage(const fs::path& folder, const std::string& label, int64_t made
     // Joliet names are what Windows shows; Rock Ridge would add Unix owners
     // and permissions that mean nothing to the setup.
     tools::RunProgram({"xorriso", "-no_rc", "-report_about", "SORRY", "-local_charset", "UTF-8", "-outdev",
-                       Argument(image), "-joliet", "on", "-rockridge", "off", "-volid", label, "-volume_date", "uuid",
+                       Argument(image), "-joliet", "on", "-compliance", "joliet_long_names", "-rockridge", "off",
+                       "-volid", label, "-volume_date", "uuid",
                        VolumeTime(made), "-map", Argument(folder), "/", "-commit"},
                       kUtf8);
 }

@@ -15,6 +15,10 @@ namespace mkmedium {
 std::string FloppyImageName(int disk);
 std::string CdImageName(const std::string& projectName);
 
+// Whether a CD image's Joliet names can hold the file name whole: xorriso
+// would cut a longer one, and the setup would not find its archive.
+bool FitsCdImage(const std::string& fileName);
+
 // The floppy's volume label, "SAMPLE 1": the project name's characters that
 // a FAT label can hold, in capitals, cut to leave room for the disk number;
 // "DISK 1" when none is left.
