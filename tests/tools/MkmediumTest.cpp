@@ -445,7 +445,8 @@ TEST_F(Medium, FloppyImagesHoldWhatTheFoldersHold) {
             EXPECT_EQ(Word(bytes, 26), 2);  // heads
             EXPECT_EQ(Word(bytes, 510), 0xAA55);
 
-            shell::Outcome fsck = shell::Run("fsck.fat -n " + Quote(image));
+            // fsck.fat lies in sbin, which a user's PATH may lack.
+            shell::Outcome fsck = shell::Run("PATH=$PATH:/usr/sbin:/sbin fsck.fat -n " + Quote(image));
             EXPECT_EQ(fsck.status, 0) << fsck.output;
 
             SevenZipListing listing = ListImage(image);
