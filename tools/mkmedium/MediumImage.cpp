@@ -3,6 +3,7 @@
 #include "tools/common/Command.h"
 #include "tools/common/Files.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <ctime>
