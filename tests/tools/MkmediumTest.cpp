@@ -434,6 +434,7 @@ TEST_F(Medium, FloppyImagesHoldWhatTheFoldersHold) {
             const fs::path folder = work_ / (std::string("folders-") + kind.medium) / ("disk" + std::to_string(disk));
             const Bytes bytes = fixtures::ReadFile(image);
             ASSERT_EQ(bytes.size(), kind.imageSize);
+            EXPECT_TRUE(bytes[0] == 0xEB || bytes[0] == 0xE9);  // the jump by which DOS and Windows know a FAT disk
             EXPECT_EQ(Word(bytes, 11), 512);
             EXPECT_EQ(bytes[13], kind.clusterSectors);
             EXPECT_EQ(Word(bytes, 14), 1);  // reserved sectors
