@@ -196,6 +196,10 @@ TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     EXPECT_EQ(font.lfHeight, -12);
     EXPECT_EQ(font.lfCharSet, HANGEUL_CHARSET);
+    // The path box keeps a font of its own, equal to the form's, in the window colour.
+    EXPECT_FALSE(dialog->DashBox1->ParentFont());
+    EXPECT_TRUE(dialog->DashBox1->GetFont().Attributes() == dialog->GetFont().Attributes());
+    EXPECT_EQ(dialog->DashBox1->GetColor(), platform::clWindow);
     EXPECT_STREQ(font.lfFaceName, "\xB1\xBC\xB8\xB2\xC3\xBC");  // 굴림체
     EXPECT_EQ(startStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     std::vector<HWND> expectedOrder{dialog->DashBox1->Handle(), dialog->CheckBox1->Handle(),
