@@ -114,6 +114,67 @@ TEST_F(DashBoxTest, TheDotsClickOnlyWhenTheLeftButtonIsReleasedOverThem) {
     }
 }
 
+// Input as the mouse gives it: the system decides which window gets it (the
+// one holding the capture, or the one under the pointer) and turns a quick
+// second press into a double click.
+class RealMouse {
+public:
+    explicit RealMouse(HWND window) : window_(window) {}
+    void MoveTo(int x, int y) {
+        POINT point{x, y};
+        ClientToScreen(window_, &point);
+        int width = GetSystemMetrics(SM_CXSCREEN), height = GetSystemMetrics(SM_CYSCREEN);
+        Send(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE, (point.x * 65536 + width - 1) / width,
+             (point.y * 65536 + height - 1) / height);
+    }
+    void Down() { Send(MOUSEEVENTF_LEFTDOWN, 0, 0); }
+    void Up() { Send(MOUSEEVENTF_LEFTUP, 0, 0); }
+
+private:
+    void Send(DWORD flags, LONG dx, LONG dy) {
+        INPUT input{};
+        input.type = INPUT_MOUSE;
+        input.mi.dwFlags = flags;
+        input.mi.dx = dx;
+        input.mi.dy = dy;
+        SendInput(1, &input, sizeof input);
+        // Handle what arrived, as the program's message loop does.
+        for (int i = 0; i < 5; ++i) {
+            Sleep(10);
+            Application::Instance().ProcessMessages();
+        }
+    }
+    HWND window_;
+};
+
+TEST_F(DashBoxTest, WithRealMouseInputADragOffTheDotsAndBackClicksOnceAndADoubleClickOnTheTextOnce) {
+    RealMouse mouse(box->Handle());
+    mouse.MoveTo(DotsX(), kY);
+    mouse.Down();
+    EXPECT_TRUE(box->DashButton->Pressed());
+    mouse.MoveTo(DotsX(), 60);  // below the box, over the form
+    EXPECT_FALSE(box->DashButton->Pressed());
+    mouse.Up();
+    EXPECT_EQ(clicks, 0);
+    mouse.MoveTo(DotsX(), kY);
+    mouse.Down();
+    mouse.MoveTo(DotsX(), 60);
+    mouse.MoveTo(DotsX() + 2, kY);
+    EXPECT_TRUE(box->DashButton->Pressed());
+    mouse.Up();
+    EXPECT_EQ(clicks, 1);
+
+    clicks = 0;
+    Sleep(GetDoubleClickTime() + 50);  // the next press is no second one
+    mouse.MoveTo(kTextX, kY);
+    mouse.Down();
+    mouse.Up();
+    EXPECT_EQ(clicks, 0);
+    mouse.Down();
+    mouse.Up();
+    EXPECT_EQ(clicks, 1);
+}
+
 TEST_F(DashBoxTest, OnTheTextAClickOnlyFocusesAndADoubleClickFiresOnce) {
     struct Case {
         const char* what;
