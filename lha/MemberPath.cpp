@@ -68,8 +68,10 @@ std::vector<std::string> SplitPath(const std::string& path, const LeadByteTest& 
 
 std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, char separator) {
     std::string shown = path;
-    ForEachCharacter(path, isLeadByte, [&](size_t i, bool isSeparator, size_t) {
+    ForEachCharacter(path, isLeadByte, [&](size_t i, bool isSeparator, size_t length) {
+        uint8_t c = static_cast<uint8_t>(path[i]);
         if (isSeparator) shown[i] = separator;
+        else if (length == 1 && (c < 0x20 || c == 0x7F)) shown[i] = '?';
     });
     return shown;
 }
@@ -77,11 +79,12 @@ std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, c
 MemberPlan PlanMember(const Header& header, const LeadByteTest& isLeadByte) {
     MemberPlan plan;
     std::string path = header.Path();
-    // Unix archivers store a link as a folder entry named "link|target".
-    size_t bar = header.IsDirectory() ? header.name.find('|') : std::string::npos;
+    // Unix archivers store a link as a folder entry named "link|target"; the
+    // target's folders may have gone into the directory part.
+    size_t bar = header.IsDirectory() ? path.find('|') : std::string::npos;
     if (bar != std::string::npos) {
         plan.kind = MemberPlan::Kind::Link;
-        path = header.directory + header.name.substr(0, bar);
+        path.resize(bar);
     } else if (header.IsLink()) {
         plan.kind = MemberPlan::Kind::Link;
     } else if (header.IsDirectory()) {

@@ -22,7 +22,9 @@ bool NoLeadBytes(uint8_t);
 // so leading separators are too.
 std::vector<std::string> SplitPath(const std::string& path, const LeadByteTest& isLeadByte);
 
-// The stored path for messages, each separator replaced by `separator`.
+// The stored path for messages and listings: each separator replaced by
+// `separator`, each control character by '?', so that a name cannot steer
+// the terminal that shows it.
 std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, char separator);
 
 // What extraction does with one member.

@@ -151,11 +151,18 @@ TEST(LzhToolSafety, AbsolutePathsLandBelowTheFolderAndLinksAreNotMade) {
     linkEntry.method = "-lhd-";
     craft::Member linkByMode = craft::Stored("ln", "/etc/passwd");
     linkByMode.unixMode = 0xA1FF;
+    // A link out of the folder, then a file meant to be written through it.
+    craft::Member climbingLink = craft::Stored("etc", "");
+    climbingLink.method = "-lhd-";
+    climbingLink.directory = "etc|..\xff..\xff";
     fixtures::WriteFile(archive, craft::Archive({
                                      craft::Level0(craft::Stored("\\Macintosh HD\\Games\\Read Me", "disk name")),
                                      craft::Level0(linkEntry),
                                      craft::Level2(rooted),
                                      craft::Level2(linkByMode),
+                                     craft::Level2(climbingLink),
+                                     craft::Level0(craft::Stored("etc/passwd", "mine")),
+                                     craft::Level0(craft::Stored("/tmp/\x1b]2;title\x07", "escape")),
                                      craft::Level0(craft::Stored("after.txt", "after")),
                                  }));
     Outcome run = Lzh("x " + Quote(archive) + " " + Quote(folder / "out"));
@@ -168,11 +175,17 @@ TEST(LzhToolSafety, AbsolutePathsLandBelowTheFolderAndLinksAreNotMade) {
                                                        {"abs/", {}},
                                                        {"abs/f.txt", text("level 2 from the root")},
                                                        {"after.txt", text("after")},
+                                                       {"etc/", {}},
+                                                       {"etc/passwd", text("mine")},
+                                                       {"tmp/", {}},
+                                                       {"tmp/\x1b]2;title\x07", text("escape")},
                                                    }));
     for (const char* warned : {"/Macintosh HD/Games/Read Me: an absolute path", "/abs/f.txt: an absolute path",
-                               "lib.so|/etc/passwd: a symbolic link", "ln: a symbolic link"})
+                               "lib.so|/etc/passwd: a symbolic link", "ln: a symbolic link",
+                               "etc|../../etc: a symbolic link", "/tmp/?]2;title?: an absolute path"})
         EXPECT_NE(run.standardError.find(warned), std::string::npos) << warned << " in " << run.standardError;
-    EXPECT_EQ(run.standardOutput, archive.string() + ": 3 files extracted, 35 bytes, all CRCs good\n");
+    EXPECT_EQ(run.standardError.find('\x1b'), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardOutput, archive.string() + ": 5 files extracted, 45 bytes, all CRCs good\n");
     EXPECT_FALSE(fs::exists("/Macintosh HD"));
     fs::remove_all(folder);
 }

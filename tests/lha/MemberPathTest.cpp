@@ -30,6 +30,8 @@ TEST(MemberPath, SplitsAndShowsAtEachSeparatorKind) {
     EXPECT_EQ(lha::SplitPath("a//./b/", lha::NoLeadBytes), (Steps{"a", "b"}));
     EXPECT_EQ(lha::SplitPath("//etc/passwd", lha::NoLeadBytes), (Steps{"etc", "passwd"}));
     EXPECT_EQ(lha::ShownPath("\\a\\b/c\xff" "d", lha::NoLeadBytes, '/'), "/a/b/c/d");
+    // A name that would retitle the terminal shows its control bytes as '?'.
+    EXPECT_EQ(lha::ShownPath("/tmp/\x1b]2;title\x07\x7f", lha::NoLeadBytes, '\\'), "\\tmp\\?]2;title??");
 }
 
 TEST(MemberPath, A5CTrailByteIsNoSeparatorUnderCodePage932) {
@@ -61,6 +63,8 @@ TEST(MemberPath, PlansAbsolutePathsBelowTheFolderAndPassesLinksOver) {
         {"the folder itself", Member("-lhd-", "", "/"), Kind::Folder, {}, false},
         {"Unix link entry", Member("-lhd-", "lib\xff", "lib.so|/usr/lib/lib.so.1"), Kind::Link, {"lib", "lib.so"},
          false},
+        {"Unix link entry with the target's folders as directory", Member("-lhd-", "etc|..\xff..\xff", "etc"),
+         Kind::Link, {"etc"}, false},
         {"link by its mode", Member("-lh0-", "", "ok", 0xA1FF), Kind::Link, {"ok"}, false},
     };
     for (const Planned& c : cases) {
