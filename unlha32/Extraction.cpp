@@ -4,6 +4,7 @@
 
 #include "lha/Archive.h"
 #include "lha/Error.h"
+#include "platform/PathText.h"
 
 #include <cstdio>
 
@@ -54,13 +55,7 @@ void MakeFolders(const std::string& folder) {
 
 // The folder with a final backslash of its own, "" for the current folder.
 std::string FolderPrefix(const std::string& folder) {
-    if (folder.empty()) return "";
-    bool endsInSeparator = false;
-    for (size_t i = 0; i < folder.size(); ++i) {
-        endsInSeparator = IsSeparator(folder[i]);
-        if (IsLeadByte(static_cast<uint8_t>(folder[i]))) ++i;
-    }
-    return endsInSeparator ? folder : folder + "\\";
+    return folder.empty() ? "" : pathtext::AddTrailingDelimiter(folder);
 }
 
 class Folder : public lha::Destination {
@@ -134,7 +129,7 @@ std::string ListArchive(const Command& command) {
         std::snprintf(line, sizeof line, "%10llu %10llu %s %04X ", static_cast<unsigned long long>(header->originalSize),
                       static_cast<unsigned long long>(header->compressedSize), header->method.c_str(), header->crc);
         std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\');
-        listing += line + (header->IsDirectory() ? FolderPrefix(path) : path) + "\r\n";
+        listing += line + (header->IsDirectory() ? pathtext::AddTrailingDelimiter(path) : path) + "\r\n";
     }
     return listing;
 }
