@@ -91,8 +91,7 @@ TEST(LzhToolCommandLine, AnswersAsItsPeersDo) {
     const std::string out = Quote(folder / "out");
     const std::vector<Invocation> cases = {
         {"--help", 0, true, false, "usage: lzh"},
-        {"-h", 0, true, false, "lzh x ARCHIVE [FOLDER]"},
-        {"x --help", 0, true, false, "usage: lzh"},
+        {"x --help", 0, true, false, "lzh x ARCHIVE [FOLDER]"},
         {"--version", 0, true, false, "lzh "},
         {"", 2, false, true, ""},
         {"x", 2, false, true, ""},

@@ -6,6 +6,8 @@
 #include "tools/lzh/Creator.h"
 #include "tools/lzh/Extractor.h"
 
+#include "tools/common/Process.h"
+
 #include "lha/ArchiveWriter.h"
 
 #include <cstdio>
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr const char* kVersion = "lzh 1.1";
-
 constexpr const char* kUsage =
     "usage: lzh [-q] COMMAND ARCHIVE ...\n"
     "  lzh l ARCHIVE            list the members, then their totals\n"
@@ -26,7 +26,7 @@ constexpr const char* kUsage =
     "  lzh a [-m lh5|lh6|lh7] ARCHIVE FILE_OR_FOLDER...\n"
     "                           make a new archive (default method lh5; names in code page 949)\n"
     "  -q, --quiet              no summary line after t and x (also as lq, tq, xq)\n"
-    "  -h, --help               this text\n"
+    "  --help                   this text\n"
     "  --version                the version\n";
 
 int Usage() {
@@ -77,17 +77,8 @@ void Summary(const CommandLine& line, const char* done, const lzh::Totals& total
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::vector<std::string> words(argv + 1, argv + argc);
-    for (const std::string& word : words) {
-        if (word == "-h" || word == "--help") {
-            std::fputs(kUsage, stdout);
-            return 0;
-        }
-        if (word == "--version") {
-            std::puts(kVersion);
-            return 0;
-        }
-    }
+    std::vector<std::string> words = tools::Arguments(argc, argv);
+    if (auto answered = tools::AnswerHelpOrVersion(words, "lzh", kUsage)) return *answered;
     CommandLine line = Parse(words);
     if (line.arguments.empty()) return Usage();
     std::string archive = line.arguments[0];
