@@ -165,6 +165,7 @@ TEST_F(Unlha, ANameThatStaysUnsafeExtractsNothingAtAll) {
         EXPECT_FALSE(Exists(scratch / "in")) << c.what;
         EXPECT_FALSE(Exists(scratch / "evil.txt")) << c.what;
         EXPECT_FALSE(Exists("C:\\evil.txt")) << c.what;
+        EXPECT_EQ(library.Call("t " + Quoted(archive)), unlha32::kUnsafeName) << c.what;
     }
 }
 
@@ -199,6 +200,7 @@ TEST_F(Unlha, AbsolutePathsLandBelowTheFolderAndLinksAreNamedNotMade) {
     EXPECT_EQ(message, platform::FormatText(library.Text(IDS_EXTRACTED).c_str(), 4) + "\r\n" +
                            platform::FormatText(library.Text(IDS_LINKS_SKIPPED).c_str(), 2) +
                            " lib.so|C:\\Windows\\win.ini, ln");
+    EXPECT_EQ(library.Call("t " + Quoted(archive), nullptr, &message), unlha32::kSuccess) << message;
 }
 
 struct Failing {
