@@ -33,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         while (auto header = archive.Next()) {
             try {
+                lha::ShownPath(header->Path(), IsShiftJisLead, '\\');
                 lha::PlanMember(*header, IsShiftJisLead);
             } catch (const lha::Error&) {
             }
