@@ -202,6 +202,7 @@ TreeNode CustomTreeView::Selected() {
 }
 
 void CustomTreeView::SetSelected(TreeNode node) {
+    FlagScope selecting(selecting_);
     SendMessageA(Handle(), TVM_SELECTITEM, TVGN_CARET, reinterpret_cast<LPARAM>(node.ItemId()));
 }
 
@@ -224,6 +225,11 @@ void CustomTreeView::WndProc(Message& message) {
     // would drop them on its own; the selection going with them is no change
     // to report from a window that is going away.
     if (message.msg == WM_DESTROY) DeleteAllItems();
+    if (message.msg == WM_SETFOCUS) {
+        FlagScope focusing(focusing_);
+        WinControl::WndProc(message);
+        return;
+    }
     WinControl::WndProc(message);
 }
 
@@ -231,6 +237,9 @@ LRESULT CustomTreeView::ControlNotify(NMHDR& header) {
     // The A and W forms of these notices agree in every field used here.
     auto& notice = reinterpret_cast<NMTREEVIEWA&>(header);
     switch (header.code) {
+        case TVN_SELCHANGINGA:
+        case TVN_SELCHANGINGW:
+            return focusing_ && !selecting_ ? TRUE : FALSE;
         case TVN_SELCHANGEDA:
         case TVN_SELCHANGEDW:
             if (!deleting_) Change(TreeNode(*this, notice.itemNew.hItem));

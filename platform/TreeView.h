@@ -106,6 +106,10 @@ private:
     // they name may be half gone, or CanExpand has been asked already.
     bool deleting_ = false;
     bool expanding_ = false;
+    // The control selects a node of its own choice when it gets the focus
+    // without a selection; the selection stays as the user or the program left it.
+    bool focusing_ = false;
+    bool selecting_ = false;  // the program is selecting
 };
 
 }  // namespace platform
