@@ -31,7 +31,7 @@ struct FontLayout {
 };
 
 struct ControlLayout {
-    const char* className;  // "TButton", "TCheckBox", "TGroupBox", "TLabel", or one the form makes
+    const char* className;  // "TButton", "TCheckBox", "TEdit", "TGroupBox", "TLabel", or one the form makes
     const char* name;
     const char* parent;  // name of the parent control; null for the form
     int left, top, width, height;
