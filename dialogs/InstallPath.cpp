@@ -5,8 +5,6 @@
 #include "platform/Strings.h"
 #include "resources/InstallPathLayout.h"
 
-#include <string_view>
-
 using namespace platform;
 using namespace helpers;
 
@@ -28,16 +26,10 @@ std::string FullPathName(const std::string& text) {
     return path;
 }
 
-// The tree view comes with its control unit.
-Control* MakeFolderView(Form& form, const ControlLayout& layout) {
-    if (std::string_view(layout.className) != "TFolderView") return nullptr;
-    return &form.Create<TFolderView>();
-}
-
 }  // namespace
 
 TFormInstallPath::TFormInstallPath(Component* owner) : Form(owner) {
-    BuildForm(*this, layouts::kInstallPath, MakeFolderView);
+    BuildForm(*this, layouts::kInstallPath, ControlOfClass<TFolderView>("TFolderView"));
     ButtonOk = &Find<Button>("ButtonOk");
     ButtonCancel = &Find<Button>("ButtonCancel");
     FolderView1 = &Find<TFolderView>("FolderView1");
