@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -298,7 +299,9 @@ TEST_F(FolderViewTest, ARightPressFiresMouseDownOnlyAndLeavesTheSelection) {
     ASSERT_TRUE(selected);
     TreeNode other = selected.Parent();
     RECT rect{};
-    *reinterpret_cast<HTREEITEM*>(&rect) = other.ItemId();
+    // The message takes the item in the rectangle's place.
+    HTREEITEM item = other.ItemId();
+    std::memcpy(&rect, &item, sizeof item);
     ASSERT_TRUE(SendMessageA(watched.Handle(), TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&rect)));
 
     std::vector<MouseButton> presses;

@@ -47,22 +47,6 @@ protected:
     TFormFirstDialog* dialog = nullptr;
 };
 
-HWND Focus(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
-// Tab presses, each waited for until the focus has moved.
-void Tabs(HWND window, int count) {
-    for (int i = 0; i < count; ++i) {
-        HWND before = Focus(window);
-        PressKey(VK_TAB)(window);
-        for (int wait = 0; wait < 100 && Focus(window) == before; ++wait) Sleep(20);
-    }
-}
-
 TEST_F(FirstDialogTest, BothBoxesAreCheckedUntilTheFirstShowing) {
     EXPECT_TRUE(dialog->CheckBox1->Checked());
     EXPECT_TRUE(dialog->CheckBox2->Checked());
@@ -122,20 +106,6 @@ TEST_F(FirstDialogTest, EscTheCloseBoxAndCancelGiveCancelAndLeaveTheFields) {
         EXPECT_TRUE(dialog->RegisterProgram) << c.what;
         EXPECT_FALSE(dialog->PrepareUninstall) << c.what;
     }
-}
-
-// Position of a child window in its parent's client area, and its size.
-RECT PlaceOf(HWND control) {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-    return RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {

@@ -175,6 +175,55 @@ TEST_F(InstallPathTest, ShowingSelectsTheHandedInFolderOrClearsTheSelectionWhere
     }
 }
 
+TEST_F(InstallPathTest, LayoutTabOrderAndAltOPressingOk) {
+    ScratchFolder scratch("InstallPathLayout");
+    dialog->FolderPath = scratch.Path() + "\\";
+    RECT client{};
+    std::wstring caption;
+    std::vector<HWND> tabOrder;
+    WindowAnswerer answerer(kDialog, [&](HWND window) {
+        GetClientRect(window, &client);
+        caption = TextOf(window);
+        for (int i = 0; i < 5; ++i) {
+            tabOrder.push_back(Focus(window));
+            Tabs(window, 1);
+        }
+        // What TranslateMessage makes of Alt+O, on the tree, which takes characters.
+        PostMessageW(dialog->FolderView1->Handle(), WM_SYSCHAR, 'o', 1 | (1u << 29));
+    });
+    EXPECT_EQ(dialog->ShowModal(), platform::mrOk);
+    ASSERT_TRUE(answerer.Wait());
+    EXPECT_EQ(dialog->FolderPath, scratch.Path() + "\\");
+
+    EXPECT_EQ(caption, L"설치 기준 경로");
+    EXPECT_EQ(client.right, 385);
+    EXPECT_EQ(client.bottom, 305);
+    struct Expected {
+        HWND window;
+        RECT place;  // left, top, width, height
+        std::wstring text;
+    } controls[] = {
+        {dialog->FolderView1->Handle(), {8, 8, 369, 228}, L""},
+        {dialog->Edit1->Handle(), {8, 240, 369, 20}, Wide(scratch.Path())},
+        {dialog->ButtonOk->Handle(), {192, 272, 89, 25}, L"OK(&O)"},
+        {dialog->ButtonCancel->Handle(), {288, 272, 89, 25}, L"취소"},
+    };
+    for (const Expected& c : controls) {
+        RECT place = PlaceOf(c.window);
+        EXPECT_EQ(place.left, c.place.left) << Narrow(c.text);
+        EXPECT_EQ(place.top, c.place.top) << Narrow(c.text);
+        EXPECT_EQ(place.right, c.place.right) << Narrow(c.text);
+        EXPECT_EQ(place.bottom, c.place.bottom) << Narrow(c.text);
+        EXPECT_EQ(TextOf(c.window), c.text);
+    }
+    EXPECT_EQ(SendMessageA(dialog->Edit1->Handle(), EM_GETLIMITTEXT, 0, 0), 250);
+    EXPECT_EQ(SendMessageA(dialog->FolderView1->Handle(), TVM_GETINDENT, 0, 0), 19);
+    std::vector<HWND> expectedOrder{dialog->FolderView1->Handle(), dialog->Edit1->Handle(),
+                                    dialog->ButtonOk->Handle(), dialog->ButtonCancel->Handle(),
+                                    dialog->FolderView1->Handle()};
+    EXPECT_EQ(tabOrder, expectedOrder);
+}
+
 // The process error mode, read without changing it.
 UINT CurrentErrorMode() {
     UINT mode = SetErrorMode(0);
