@@ -181,6 +181,15 @@ TEST_F(FolderViewTest, ShowsTheDriveKindsAskedForAndSelectsNothingOnAnother) {
     EXPECT_EQ(tree->GetSelectedPath(), "S:\\");
     tree->SelectPath("C:\\");
     EXPECT_FALSE(tree->Selected());
+
+    // A drive whose medium is gone shows no children and no error when it first expands.
+    tree->SetDisplayDrives(TDisplayDrives{ddRemovable});
+    tree->SelectPath("R:\\");
+    TreeNode drive = tree->Selected();
+    ASSERT_TRUE(drive);
+    ASSERT_TRUE(RemoveDirectoryA(removable.Path().c_str()));
+    drive.Expand();
+    EXPECT_FALSE(drive.FirstChild());
 }
 
 TEST_F(FolderViewTest, ListsHiddenFoldersButNeverFilesInTheShellsOrder) {
