@@ -210,10 +210,8 @@ TEST_F(InstallPathTest, LayoutTabOrderAndAltOPressingOk) {
     };
     for (const Expected& c : controls) {
         RECT place = PlaceOf(c.window);
-        EXPECT_EQ(place.left, c.place.left) << Narrow(c.text);
-        EXPECT_EQ(place.top, c.place.top) << Narrow(c.text);
-        EXPECT_EQ(place.right, c.place.right) << Narrow(c.text);
-        EXPECT_EQ(place.bottom, c.place.bottom) << Narrow(c.text);
+        EXPECT_TRUE(EqualRect(&place, &c.place)) << Narrow(c.text) << " at " << place.left << "," << place.top
+                                                 << ", " << place.right << " x " << place.bottom;
         EXPECT_EQ(TextOf(c.window), c.text);
     }
     EXPECT_EQ(SendMessageA(dialog->Edit1->Handle(), EM_GETLIMITTEXT, 0, 0), 250);
