@@ -32,17 +32,16 @@ ArchiveReader::ArchiveReader(ByteReader& source, bool background)
 
 std::optional<Header> ArchiveReader::Next() {
     SkipRest();
-    uint8_t firstByte;
-    bool atEnd = source_.Read(&firstByte, 1) == 0;
-    bool first = std::exchange(first_, false);
-    // An archive holds at least its end mark.
-    if (atEnd && first) throw Error(ErrorKind::NotAnArchive, "no LHA header: the file is empty");
-    try {
-        current_ = atEnd ? std::nullopt : ReadHeaderAfter(firstByte, source_);
-    } catch (const Error& error) {
-        // Only the first header decides whether this is an archive at all.
-        if (error.Kind() == ErrorKind::NotAnArchive && !first) throw Error(ErrorKind::BadHeader, error.what());
-        throw;
+    if (std::exchange(first_, false)) {
+        current_ = ReadFirstHeader(source_);
+    } else {
+        try {
+            current_ = ReadHeader(source_);
+        } catch (const Error& error) {
+            // Only the first header decides whether this is an archive at all.
+            if (error.Kind() == ErrorKind::NotAnArchive) throw Error(ErrorKind::BadHeader, error.what());
+            throw;
+        }
     }
     dataLeft_ = current_ ? current_->compressedSize : 0;
     return current_;

@@ -89,12 +89,13 @@ size_t ParseExtensions(Header& header, const std::vector<uint8_t>& bytes, size_t
     return crcOffset;
 }
 
-void CheckHeaderCrc(std::vector<uint8_t>& bytes, size_t crcOffset) {
+void CheckHeaderCrc(Header& header, std::vector<uint8_t>& bytes, size_t crcOffset) {
     if (crcOffset == 0) return;
     uint16_t stored = Le16(bytes.data() + crcOffset);
     bytes[crcOffset] = bytes[crcOffset + 1] = 0;
     uint16_t computed = ComputeCrc16(bytes.data(), bytes.size());
     if (stored != computed) Bad("header CRC is " + Hex16(stored) + ", the header gives " + Hex16(computed));
+    header.verified = true;
 }
 
 void CheckChecksum(const std::vector<uint8_t>& bytes, size_t baseSize) {
@@ -122,6 +123,7 @@ void ReadLevel0Or1(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
             " bytes");
     ReadUpTo(reader, b, baseSize);
     CheckChecksum(b, baseSize);
+    header.verified = true;
     header.attributes = b[19];
     header.dosTime = Le32(&b[15]);
     header.name.assign(reinterpret_cast<const char*>(&b[22]), nameLength);
@@ -161,7 +163,7 @@ void ReadLevel0Or1(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
     }
     header.compressedSize = skipSize - extensionsSize;
     size_t crcOffset = ParseExtensions(header, b, baseSize, Le16(&b[baseSize - 2]), 2);
-    CheckHeaderCrc(b, crcOffset);
+    CheckHeaderCrc(header, b, crcOffset);
     header.headerSize = b.size();
 }
 
@@ -180,7 +182,7 @@ void ReadLevel2Or3(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
     header.osId = b[23];
     size_t crcOffset = level3 ? ParseExtensions(header, b, baseSize, Le32(&b[28]), 4)
                               : ParseExtensions(header, b, baseSize, Le16(&b[24]), 2);
-    CheckHeaderCrc(b, crcOffset);
+    CheckHeaderCrc(header, b, crcOffset);
     header.headerSize = b.size();
 }
 
@@ -188,12 +190,7 @@ void ReadLevel2Or3(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
 
 std::optional<Header> ReadHeader(ByteReader& reader) {
     uint8_t first;
-    if (reader.Read(&first, 1) == 0) return std::nullopt;
-    return ReadHeaderAfter(first, reader);
-}
-
-std::optional<Header> ReadHeaderAfter(uint8_t first, ByteReader& reader) {
-    if (first == 0) return std::nullopt;
+    if (reader.Read(&first, 1) == 0 || first == 0) return std::nullopt;
     std::vector<uint8_t> b(kLevelOffset + 1);
     b[0] = first;
     size_t got = ReadFully(reader, b.data() + 1, kLevelOffset);

@@ -42,6 +42,7 @@ struct Header {
     std::optional<uint64_t> windowsTime;  // last write, 100 ns units since 1601, UTC
     std::optional<uint16_t> unixMode;
     uint64_t headerSize = 0;     // bytes the header takes in the archive
+    bool verified = false;       // a checksum or header CRC covered the header, and held
 
     bool IsDirectory() const { return method == "-lhd-"; }
     // A symbolic link, as Unix archivers store them.
@@ -52,8 +53,5 @@ struct Header {
 // Reads the next header. Returns nothing at the end mark (a zero byte) or at
 // the end of the data; raises lha::Error (BadHeader) for a broken header.
 std::optional<Header> ReadHeader(ByteReader& reader);
-
-// ReadHeader when the caller has read the first byte already.
-std::optional<Header> ReadHeaderAfter(uint8_t first, ByteReader& reader);
 
 }  // namespace lha
