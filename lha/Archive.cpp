@@ -2,6 +2,7 @@
 
 #include "lha/Crc16.h"
 #include "lha/Error.h"
+#include "lha/MacBinary.h"
 
 #include <utility>
 
@@ -38,9 +39,11 @@ std::optional<Header> ArchiveReader::Next() {
         try {
             current_ = ReadHeader(source_);
         } catch (const Error& error) {
-            // Only the first header decides whether this is an archive at all.
-            if (error.Kind() == ErrorKind::NotAnArchive) throw Error(ErrorKind::BadHeader, error.what());
-            throw;
+            // After a member, what has no header's shape ends the archive: the
+            // padding of a transfer or data added behind an archive without
+            // its end mark. A header's shape that fails keeps its error.
+            if (error.Kind() != ErrorKind::NotAnArchive) throw;
+            current_ = std::nullopt;
         }
     }
     dataLeft_ = current_ ? current_->compressedSize : 0;
@@ -49,8 +52,10 @@ std::optional<Header> ArchiveReader::Next() {
 
 void ArchiveReader::Extract(ByteWriter& out) {
     const Header& header = *current_;
+    std::optional<MacBinaryFilter> unwrapped;
+    if (MacBinaryFilter::MayWrap(header)) unwrapped.emplace(header, out);
     LimitedReader data(source_, dataLeft_);
-    CrcWriter checked(out);
+    CrcWriter checked(unwrapped ? *unwrapped : out);
     try {
         Decode(header, data, checked);
     } catch (...) {

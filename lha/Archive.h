@@ -25,8 +25,10 @@ public:
     // data that holds no header where one belongs, BadHeader.
     std::optional<Header> Next();
 
-    // Decodes the current member. Raises lha::Error: BadData, CrcMismatch,
-    // UnsupportedMethod, and what the writer raises.
+    // Decodes the current member; of a Macintosh file wrapped in MacBinary
+    // with an empty resource fork, only the data fork is written. Raises
+    // lha::Error: BadData, CrcMismatch, UnsupportedMethod, and what the
+    // writer raises.
     void Extract(ByteWriter& out);
 
 private:

@@ -4,6 +4,8 @@
 #include "lha/Crc16.h"
 #include "lha/Error.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace lha {
@@ -27,13 +29,21 @@ void ReadUpTo(ByteReader& reader, std::vector<uint8_t>& buffer, size_t total) {
     if (ReadFully(reader, buffer.data() + have, total - have) != total - have) Bad("the header is cut short");
 }
 
+// A name ends at a zero byte: Amiga archivers put the file's comment after it.
+std::string NameBytes(const uint8_t* data, size_t size) {
+    const char* text = reinterpret_cast<const char*>(data);
+    return std::string(text, std::find(text, text + size, '\0'));
+}
+
+// An extension too short for its fields is passed over, as if unknown.
 void ApplyExtension(Header& header, uint8_t type, const uint8_t* data, size_t size) {
-    auto need = [&](size_t bytes, const char* what) {
-        if (size < bytes) Bad(std::string(what) + " extension of " + std::to_string(size) + " bytes is too short");
-    };
+    static constexpr std::pair<uint8_t, size_t> kFieldSizes[] = {
+        {kExtDosAttributes, 2}, {kExtWindowsTimes, 24}, {kExtLargeSizes, 16}, {kExtUnixMode, 2}, {kExtUnixTime, 4}};
+    for (const auto& [known, fields] : kFieldSizes)
+        if (type == known && size < fields) return;
     switch (type) {
     case kExtFileName:
-        header.name.assign(reinterpret_cast<const char*>(data), size);
+        header.name = NameBytes(data, size);
         break;
     case kExtDirectoryName:
         header.directory.assign(reinterpret_cast<const char*>(data), size);
@@ -41,24 +51,19 @@ void ApplyExtension(Header& header, uint8_t type, const uint8_t* data, size_t si
             header.directory += static_cast<char>(kDirectorySeparator);
         break;
     case kExtDosAttributes:
-        need(2, "attribute");
         header.attributes = Le16(data);
         break;
     case kExtWindowsTimes:
-        need(24, "Windows time");
         header.windowsTime = Le64(data + 8);
         break;
     case kExtLargeSizes:
-        need(16, "size");
         header.compressedSize = Le64(data);
         header.originalSize = Le64(data + 8);
         break;
     case kExtUnixMode:
-        need(2, "Unix mode");
         header.unixMode = Le16(data);
         break;
     case kExtUnixTime:
-        need(4, "Unix time");
         header.unixTime = Le32(data);
         break;
     default:
@@ -78,10 +83,7 @@ size_t ParseExtensions(Header& header, const std::vector<uint8_t>& bytes, size_t
             Bad("an extended header of " + std::to_string(nextSize) + " bytes reaches beyond the header");
         const uint8_t* ext = bytes.data() + offset;
         size_t dataSize = static_cast<size_t>(nextSize) - 1 - width;
-        if (ext[0] == kExtHeaderCrc) {
-            if (dataSize < 2) Bad("header CRC extension is too short");
-            crcOffset = offset + 1;
-        }
+        if (ext[0] == kExtHeaderCrc && dataSize >= 2) crcOffset = offset + 1;
         ApplyExtension(header, ext[0], ext + 1, dataSize);
         offset += static_cast<size_t>(nextSize);
         nextSize = width == 2 ? Le16(bytes.data() + offset - 2) : Le32(bytes.data() + offset - 4);
@@ -126,7 +128,7 @@ void ReadLevel0Or1(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
     header.verified = true;
     header.attributes = b[19];
     header.dosTime = Le32(&b[15]);
-    header.name.assign(reinterpret_cast<const char*>(&b[22]), nameLength);
+    header.name = NameBytes(&b[22], nameLength);
     header.crc = Le16(&b[22 + nameLength]);
     size_t extra = 24 + nameLength;
 
@@ -194,7 +196,8 @@ std::optional<Header> ReadHeader(ByteReader& reader) {
     std::vector<uint8_t> b(kLevelOffset + 1);
     b[0] = first;
     size_t got = ReadFully(reader, b.data() + 1, kLevelOffset);
-    if (got >= 6 && (b[2] != '-' || b[6] != '-'))
+    // Too few bytes to hold a method id are not a header either.
+    if (got < 2 || b[2] != '-' || (got >= 6 && b[6] != '-'))
         throw Error(ErrorKind::NotAnArchive, "no LHA header: no method id where one belongs");
     if (got != kLevelOffset) Bad("the header is cut short");
 

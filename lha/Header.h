@@ -51,7 +51,8 @@ struct Header {
 };
 
 // Reads the next header. Returns nothing at the end mark (a zero byte) or at
-// the end of the data; raises lha::Error (BadHeader) for a broken header.
+// the end of the data; raises lha::Error: NotAnArchive for data without a
+// header's method id, BadHeader for a broken header.
 std::optional<Header> ReadHeader(ByteReader& reader);
 
 }  // namespace lha

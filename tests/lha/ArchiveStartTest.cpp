@@ -34,19 +34,13 @@ std::variant<Members, lha::ErrorKind> ReadAll(const Bytes& bytes) {
     return members;
 }
 
-Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
-    return all;
-}
-
 // A level 0 header of a compressed method whose checksum holds, as a program
 // may carry by chance, with no member after its data.
 Bytes Decoy() {
     craft::Member m = craft::Stored("DECOY", "0123456789");
     m.method = "-lh5-";
     m.originalSize = 40;
-    return Join({craft::Level0(m), craft::ToBytes("and the program goes on")});
+    return craft::Join({craft::Level0(m), craft::ToBytes("and the program goes on")});
 }
 
 TEST(SelfExtracting, FindsTheArchiveAfterAProgram) {
@@ -62,11 +56,11 @@ TEST(SelfExtracting, FindsTheArchiveAfterAProgram) {
         Bytes bytes;
     } cases[] = {
         {"plain archive", archive},
-        {"MS-DOS program", Join({msDos, archive})},
-        {"Amiga program, first byte 0", Join({amiga, archive})},
-        {"method ids inside the program", Join({inProgram, archive})},
-        {"a decoy header inside the program", Join({inProgram, Decoy(), archive})},
-        {"PMarc's marker at the start", Join({craft::ToBytes("\x18y-pms-S\x08\0\0\xD7\r\nPMsfx Version 2.00"), archive})},
+        {"MS-DOS program", craft::Join({msDos, archive})},
+        {"Amiga program, first byte 0", craft::Join({amiga, archive})},
+        {"method ids inside the program", craft::Join({inProgram, archive})},
+        {"a decoy header inside the program", craft::Join({inProgram, Decoy(), archive})},
+        {"PMarc's marker at the start", craft::Join({craft::ToBytes("\x18y-pms-S\x08\0\0\xD7\r\nPMsfx Version 2.00"), archive})},
     };
     for (const auto& c : cases) {
         auto read = ReadAll(c.bytes);
@@ -86,10 +80,10 @@ TEST(SelfExtracting, KeepsTheErrorsOfWhatIsNoSuchArchive) {
         Bytes bytes;
         lha::ErrorKind kind;
     } cases[] = {
-        {"a program without an archive", Join({craft::ToBytes("MZ program -lh5- text"), Bytes(5000, 0x90)}),
+        {"a program without an archive", craft::Join({craft::ToBytes("MZ program -lh5- text"), Bytes(5000, 0x90)}),
          lha::ErrorKind::NotAnArchive},
-        {"a program with only a decoy", Join({craft::ToBytes("\xEB\x1C program"), Decoy()}), lha::ErrorKind::NotAnArchive},
-        {"an archive beyond the bound of the search", Join({farProgram, craft::Archive({member})}),
+        {"a program with only a decoy", craft::Join({craft::ToBytes("\xEB\x1C program"), Decoy()}), lha::ErrorKind::NotAnArchive},
+        {"an archive beyond the bound of the search", craft::Join({farProgram, craft::Archive({member})}),
          lha::ErrorKind::NotAnArchive},
         {"a damaged first header", damagedFirst, lha::ErrorKind::BadHeader},
     };
