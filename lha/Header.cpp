@@ -190,6 +190,19 @@ void ReadLevel2Or3(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
 
 }  // namespace
 
+bool Header::IsDirectory() const {
+    if (method == "-lhd-") return true;
+    if (originalSize != 0) return false;
+    std::string path = Path();
+    size_t size = path.size();
+    uint8_t last = size ? static_cast<uint8_t>(path.back()) : 0;
+    // A '\\' after a byte above 0x7F may be the second byte of a double-byte
+    // character.
+    bool endsInSeparator = last == '/' || last == kDirectorySeparator ||
+                           (last == '\\' && (size == 1 || static_cast<uint8_t>(path[size - 2]) < 0x80));
+    return (attributes & kDosDirectory) != 0 || endsInSeparator;
+}
+
 std::optional<Header> ReadHeader(ByteReader& reader) {
     uint8_t first;
     if (reader.Read(&first, 1) == 0 || first == 0) return std::nullopt;
@@ -217,7 +230,7 @@ std::optional<Header> ReadHeader(ByteReader& reader) {
     default:
         Bad("unknown header level " + std::to_string(header.level));
     }
-    if (header.IsDirectory() && header.originalSize != 0)
+    if (header.method == "-lhd-" && header.originalSize != 0)
         Bad("directory entry with " + std::to_string(header.originalSize) + " bytes of data");
     return header;
 }

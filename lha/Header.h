@@ -26,6 +26,8 @@ enum ExtensionType : uint8_t {
 
 // Separator of folder names in the directory extension.
 constexpr uint8_t kDirectorySeparator = 0xFF;
+// The MS-DOS attribute of a directory.
+constexpr uint16_t kDosDirectory = 0x10;
 
 struct Header {
     std::string method;          // five characters, "-lh5-"
@@ -44,7 +46,9 @@ struct Header {
     uint64_t headerSize = 0;     // bytes the header takes in the archive
     bool verified = false;       // a checksum or header CRC covered the header, and held
 
-    bool IsDirectory() const { return method == "-lhd-"; }
+    // A directory entry: "-lhd-", or as some MS-DOS archivers write one, an
+    // empty member with the directory attribute or a path ending in a separator.
+    bool IsDirectory() const;
     // A symbolic link, as Unix archivers store them.
     bool IsLink() const { return unixMode && (*unixMode & 0xF000) == 0xA000; }
     std::string Path() const { return directory + name; }

@@ -84,6 +84,22 @@ TEST(Header, ToleratesWhatOtherSystemsWrite) {
     EXPECT_TRUE(h.verified);
 }
 
+TEST(Header, TellsDirectoryEntriesOfEachKind) {
+    auto entry = [](const std::string& method, const std::string& name, const std::string& content, uint8_t attributes) {
+        craft::Member m = craft::Stored(name, content);
+        m.method = method;
+        m.attributes = attributes;
+        return Parse(craft::Level0(m)).IsDirectory();
+    };
+    EXPECT_TRUE(entry("-lhd-", "SUB", "", 0x10));
+    EXPECT_TRUE(entry("-lh0-", "SUB", "", 0x10)) << "an empty member with the directory attribute";
+    for (const char* path : {"SUB/", "SUB\\", "SUB\xFF"})
+        EXPECT_TRUE(entry("-lh0-", path, "", 0x20)) << "an empty member whose path ends in a separator: " << path;
+    EXPECT_FALSE(entry("-lh0-", "\x95\x5C", "", 0x20)) << "a double-byte character whose second byte is '\\'";
+    EXPECT_FALSE(entry("-lh0-", "EMPTY.TXT", "", 0x20));
+    EXPECT_FALSE(entry("-lh0-", "ODD", "data", 0x10));
+}
+
 struct Broken {
     const char* what;
     Bytes bytes;
