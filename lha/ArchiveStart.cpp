@@ -34,6 +34,14 @@ bool HeaderShapeAt(const std::vector<uint8_t>& head, size_t offset) {
     return head.size() >= offset + 21 && KnownMethodAt(head, offset) && head[offset + 20] <= 3;
 }
 
+// A level 0 or 1 header's checksum, tested in place: most method ids inside
+// a program fail it, and cheaply.
+bool ChecksumHoldsAt(const std::vector<uint8_t>& head, size_t offset) {
+    if (head[offset + 20] > 1) return true;
+    size_t baseSize = size_t{head[offset]} + 2;
+    return offset + baseSize <= head.size() && BaseHeaderChecksum(&head[offset], baseSize) == head[offset + 1];
+}
+
 std::optional<Header> HeaderAt(const std::vector<uint8_t>& head, size_t offset) {
     MemoryReader reader(head.data() + offset, head.size() - offset);
     return ReadHeader(reader);
@@ -54,7 +62,7 @@ bool Plausible(const Header& header, const std::vector<uint8_t>& head, size_t of
 std::optional<Header> Scan(HeadReader& input, const std::vector<uint8_t>& head, bool wholeFile) {
     size_t limit = std::min(kScanLimit, head.size());
     for (size_t offset = 1; offset < limit; ++offset) {
-        if (!HeaderShapeAt(head, offset)) continue;
+        if (!HeaderShapeAt(head, offset) || !ChecksumHoldsAt(head, offset)) continue;
         try {
             std::optional<Header> header = HeaderAt(head, offset);
             if (header && Plausible(*header, head, offset, wholeFile)) {

@@ -101,10 +101,8 @@ void CheckHeaderCrc(Header& header, std::vector<uint8_t>& bytes, size_t crcOffse
 }
 
 void CheckChecksum(const std::vector<uint8_t>& bytes, size_t baseSize) {
-    unsigned sum = 0;
-    for (size_t i = 2; i < baseSize; ++i) sum += bytes[i];
-    if ((sum & 0xFF) != bytes[1])
-        Bad("header checksum is " + Hex16(bytes[1]) + ", the header gives " + Hex16(sum & 0xFF));
+    uint8_t sum = BaseHeaderChecksum(bytes.data(), baseSize);
+    if (sum != bytes[1]) Bad("header checksum is " + Hex16(bytes[1]) + ", the header gives " + Hex16(sum));
 }
 
 void ReadCommonFields(Header& header, const std::vector<uint8_t>& b) {
@@ -189,6 +187,12 @@ void ReadLevel2Or3(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
 }
 
 }  // namespace
+
+uint8_t BaseHeaderChecksum(const uint8_t* header, size_t baseSize) {
+    unsigned sum = 0;
+    for (size_t i = 2; i < baseSize; ++i) sum += header[i];
+    return static_cast<uint8_t>(sum);
+}
 
 bool Header::IsDirectory() const {
     if (method == "-lhd-") return true;

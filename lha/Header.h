@@ -54,6 +54,10 @@ struct Header {
     std::string Path() const { return directory + name; }
 };
 
+// The checksum of a level 0 or 1 base header of `baseSize` bytes (its size
+// byte plus 2), as its second byte holds it.
+uint8_t BaseHeaderChecksum(const uint8_t* header, size_t baseSize);
+
 // Reads the next header. Returns nothing at the end mark (a zero byte) or at
 // the end of the data; raises lha::Error: NotAnArchive for data without a
 // header's method id, BadHeader for a broken header.
