@@ -80,9 +80,10 @@ std::optional<Header> Scan(HeadReader& input, const std::vector<uint8_t>& head, 
 
 const std::vector<uint8_t>& HeadReader::Head(size_t size) {
     size_t have = head_.size();
-    if (size > have) {
+    if (size > have && !sourceEnded_) {
         head_.resize(size);
         head_.resize(have + ReadFully(source_, head_.data() + have, size - have));
+        sourceEnded_ = head_.size() < size;
     }
     return head_;
 }

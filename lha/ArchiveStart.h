@@ -31,6 +31,7 @@ private:
 
     ByteReader& source_;
     std::vector<uint8_t> head_;
+    bool sourceEnded_ = false;  // the head holds all of the source
     size_t position_ = 0;
 };
 
