@@ -54,9 +54,13 @@ bool Plausible(const Header& header, const std::vector<uint8_t>& head, size_t of
     if (!header.verified) return false;
     bool stored = std::find(kStoredMethods.begin(), kStoredMethods.end(), header.method) != kStoredMethods.end();
     if (stored && header.compressedSize != header.originalSize) return false;
-    uint64_t end = offset + header.headerSize + header.compressedSize;
-    if (end < head.size()) return head[end] == 0 || HeaderShapeAt(head, end);
-    return !wholeFile || end == head.size();
+    size_t dataStart = offset + static_cast<size_t>(header.headerSize);
+    uint64_t room = head.size() - dataStart;
+    if (header.compressedSize < room) {
+        size_t end = dataStart + static_cast<size_t>(header.compressedSize);
+        return head[end] == 0 || HeaderShapeAt(head, end);
+    }
+    return !wholeFile || header.compressedSize == room;
 }
 
 std::optional<Header> Scan(HeadReader& input, const std::vector<uint8_t>& head, bool wholeFile) {
