@@ -136,12 +136,12 @@ std::optional<Header> ReadFirstHeader(HeadReader& input) {
     }
     const std::vector<uint8_t>& head = input.Head(kScanLimit + kHeaderWindow);
     if (std::optional<Header> header = Scan(input, head, head.size() < kScanLimit + kHeaderWindow)) return header;
-    if (!failure) {
-        // An end mark; what follows it is not read.
+    // An empty archive: its end mark, perhaps padded by a transfer.
+    if (start[0] == 0 && std::all_of(head.begin() + 1, head.end(), [](uint8_t b) { return b == 0 || b == 0x1A; })) {
         input.Seek(1);
         return std::nullopt;
     }
-    if (failure->Kind() == ErrorKind::NotAnArchive) throw *failure;
+    if (failure && failure->Kind() == ErrorKind::NotAnArchive) throw *failure;
     throw Error(ErrorKind::NotAnArchive, "no LHA header: neither at the start nor after a program");
 }
 

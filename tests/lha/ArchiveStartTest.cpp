@@ -82,6 +82,7 @@ TEST(SelfExtracting, KeepsTheErrorsOfWhatIsNoSuchArchive) {
     } cases[] = {
         {"a program without an archive", craft::Join({craft::ToBytes("MZ program -lh5- text"), Bytes(5000, 0x90)}),
          lha::ErrorKind::NotAnArchive},
+        {"an Amiga program without an archive", {0, 0, 3, 0xF3, 0, 0, 0, 0, 'c', 'o', 'd', 'e'}, lha::ErrorKind::NotAnArchive},
         {"a program with only a decoy", craft::Join({craft::ToBytes("\xEB\x1C program"), Decoy()}), lha::ErrorKind::NotAnArchive},
         {"an archive beyond the bound of the search", craft::Join({farProgram, craft::Archive({member})}),
          lha::ErrorKind::NotAnArchive},

@@ -196,6 +196,7 @@ TEST(ArchiveReader, TellsNonArchivesFromDamagedOnes) {
     EXPECT_EQ(firstError({}), lha::ErrorKind::NotAnArchive);
     EXPECT_EQ(firstError(craft::ToBytes("MZ this is a program, not an archive")), lha::ErrorKind::NotAnArchive);
     EXPECT_EQ(firstError({0}), lha::ErrorKind::Write);  // an empty archive
+    EXPECT_EQ(firstError({0, 0x1A, 0x1A, 0}), lha::ErrorKind::Write);  // padded
 
     // After a member, data without a header's shape ends the archive (padding,
     // or data behind an archive without its end mark); a damaged header does not.
