@@ -51,6 +51,9 @@ TEST(SelfExtracting, FindsTheArchiveAfterAProgram) {
     msDos.resize(20000, 0x90);
     const Bytes amiga = {0, 0, 3, 0xF3, 0, 0, 0, 0};
     Bytes inProgram = craft::ToBytes("\xEB\x1C this stub decodes -lh5- and -lh1- members ");
+    // Its level byte, 'V', is no header level.
+    Bytes pmarc = craft::Join({{0x18, 'y', '-', 'p', 'm', 's', '-', 'S', 8, 0, 0, 0xD7, '\r', '\n'},
+                               craft::ToBytes("PMsfx Version 2.00")});
     const struct {
         const char* what;
         Bytes bytes;
@@ -60,11 +63,12 @@ TEST(SelfExtracting, FindsTheArchiveAfterAProgram) {
         {"Amiga program, first byte 0", craft::Join({amiga, archive})},
         {"method ids inside the program", craft::Join({inProgram, archive})},
         {"a decoy header inside the program", craft::Join({inProgram, Decoy(), archive})},
-        {"PMarc's marker at the start", craft::Join({craft::ToBytes("\x18y-pms-S\x08\0\0\xD7\r\nPMsfx Version 2.00"), archive})},
+        {"PMarc's marker at the start", craft::Join({pmarc, archive})},
     };
     for (const auto& c : cases) {
         auto read = ReadAll(c.bytes);
-        ASSERT_TRUE(std::holds_alternative<Members>(read)) << c.what << ": error " << static_cast<int>(std::get<1>(read));
+        ASSERT_TRUE(std::holds_alternative<Members>(read))
+            << c.what << ": error " << static_cast<int>(std::get<1>(read));
         EXPECT_EQ(std::get<Members>(read), expected) << c.what;
     }
 }
@@ -82,8 +86,10 @@ TEST(SelfExtracting, KeepsTheErrorsOfWhatIsNoSuchArchive) {
     } cases[] = {
         {"a program without an archive", craft::Join({craft::ToBytes("MZ program -lh5- text"), Bytes(5000, 0x90)}),
          lha::ErrorKind::NotAnArchive},
-        {"an Amiga program without an archive", {0, 0, 3, 0xF3, 0, 0, 0, 0, 'c', 'o', 'd', 'e'}, lha::ErrorKind::NotAnArchive},
-        {"a program with only a decoy", craft::Join({craft::ToBytes("\xEB\x1C program"), Decoy()}), lha::ErrorKind::NotAnArchive},
+        {"an Amiga program without an archive", {0, 0, 3, 0xF3, 0, 0, 0, 0, 'c', 'o', 'd', 'e'},
+         lha::ErrorKind::NotAnArchive},
+        {"a program with only a decoy", craft::Join({craft::ToBytes("\xEB\x1C program"), Decoy()}),
+         lha::ErrorKind::NotAnArchive},
         {"an archive beyond the bound of the search", craft::Join({farProgram, craft::Archive({member})}),
          lha::ErrorKind::NotAnArchive},
         {"a damaged first header", damagedFirst, lha::ErrorKind::BadHeader},

@@ -85,7 +85,8 @@ TEST(Header, ToleratesWhatOtherSystemsWrite) {
 }
 
 TEST(Header, TellsDirectoryEntriesOfEachKind) {
-    auto entry = [](const std::string& method, const std::string& name, const std::string& content, uint8_t attributes) {
+    auto entry = [](const std::string& method, const std::string& name, const std::string& content,
+                    uint8_t attributes) {
         craft::Member m = craft::Stored(name, content);
         m.method = method;
         m.attributes = attributes;

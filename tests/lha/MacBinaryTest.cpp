@@ -88,8 +88,10 @@ TEST(MacBinary, AnythingElseIsWrittenAsStored) {
         {"not written on a Macintosh", "Read Me", MacBinary(Wrapped{}), 'U'},
         {"no MacBinary header", "Read Me", notMacBinary, 'm'},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(Extracted(c.memberName, c.content, c.osId), std::string(c.content.begin(), c.content.end())) << c.what;
+    for (const auto& c : cases) {
+        std::string stored(c.content.begin(), c.content.end());
+        EXPECT_EQ(Extracted(c.memberName, c.content, c.osId), stored) << c.what;
+    }
 }
 
 TEST(MacBinary, TheCrcCoversTheWholeMember) {
