@@ -92,57 +92,62 @@ const std::vector<uint8_t>& HeadReader::Head(size_t size) {
     return head_;
 }
 
-void HeadReader::DropHeadIfRead() {
-    if (position_ < head_.size() || head_.empty()) return;
-    head_ = {};
-    position_ = 0;
+void HeadReader::Forget() {
+    keeping_ = false;
+    if (position_ == head_.size()) {
+        head_ = {};
+        position_ = 0;
+    }
+}
+
+size_t HeadReader::TakeFromHead(uint8_t* buffer, size_t size) {
+    if (keeping_ && size > head_.size() - position_) Head(position_ + size);
+    size_t taken = std::min(size, head_.size() - position_);
+    if (taken == 0) return 0;
+    if (buffer) std::memcpy(buffer, head_.data() + position_, taken);
+    position_ += taken;
+    if (!keeping_ && position_ == head_.size()) Forget();
+    return taken;
 }
 
 size_t HeadReader::Read(uint8_t* buffer, size_t size) {
-    size_t fromHead = 0;
-    if (position_ < head_.size()) {
-        fromHead = std::min(size, head_.size() - position_);
-        std::memcpy(buffer, head_.data() + position_, fromHead);
-        position_ += fromHead;
-    }
-    DropHeadIfRead();
-    return fromHead + (fromHead < size && head_.empty() ? ReadFully(source_, buffer + fromHead, size - fromHead) : 0);
+    size_t taken = TakeFromHead(buffer, size);
+    if (taken == size || keeping_) return taken;
+    return taken + ReadFully(source_, buffer + taken, size - taken);
 }
 
 uint64_t HeadReader::Skip(uint64_t count) {
-    uint64_t fromHead = 0;
-    if (position_ < head_.size()) {
-        fromHead = std::min<uint64_t>(count, head_.size() - position_);
-        position_ += static_cast<size_t>(fromHead);
-    }
-    DropHeadIfRead();
-    return fromHead + (fromHead < count && head_.empty() ? source_.Skip(count - fromHead) : 0);
+    // Bounded by the head, as kept bytes must not grow without end.
+    size_t taken = TakeFromHead(nullptr, static_cast<size_t>(std::min<uint64_t>(count, head_.size() - position_)));
+    if (taken == count || keeping_) return taken;
+    return taken + source_.Skip(count - taken);
 }
 
 std::optional<Header> ReadFirstHeader(HeadReader& input) {
-    const std::vector<uint8_t>& start = input.Head(kHeaderWindow);
-    if (start.empty()) throw Error(ErrorKind::NotAnArchive, "no LHA header: the file is empty");
     std::optional<Error> failure;
-    if (start[0] != 0) {
-        try {
-            std::optional<Header> header = HeaderAt(start, 0);
-            input.Seek(static_cast<size_t>(header->headerSize));
+    try {
+        if (std::optional<Header> header = ReadHeader(input)) {
+            input.Forget();
             return header;
-        } catch (const Error& error) {
-            // A damaged header of a known method is one, not a program.
-            if (KnownMethodAt(start, 0)) throw;
-            failure = error;
         }
+    } catch (const Error& error) {
+        // A damaged header of a known method is one, not a program.
+        if (KnownMethodAt(input.Head(7), 0)) throw;
+        failure = error;
     }
     const std::vector<uint8_t>& head = input.Head(kScanLimit + kHeaderWindow);
-    if (std::optional<Header> header = Scan(input, head, head.size() < kScanLimit + kHeaderWindow)) return header;
+    if (head.empty()) throw Error(ErrorKind::NotAnArchive, "no LHA header: the file is empty");
+    std::optional<Header> header = Scan(input, head, head.size() < kScanLimit + kHeaderWindow);
     // An empty archive: its end mark, perhaps padded by a transfer.
-    if (start[0] == 0 && std::all_of(head.begin() + 1, head.end(), [](uint8_t b) { return b == 0 || b == 0x1A; })) {
+    if (!header && head[0] == 0 &&
+        std::all_of(head.begin() + 1, head.end(), [](uint8_t b) { return b == 0 || b == 0x1A; })) {
         input.Seek(1);
-        return std::nullopt;
+    } else if (!header) {
+        if (failure && failure->Kind() == ErrorKind::NotAnArchive) throw *failure;
+        throw Error(ErrorKind::NotAnArchive, "no LHA header: neither at the start nor after a program");
     }
-    if (failure && failure->Kind() == ErrorKind::NotAnArchive) throw *failure;
-    throw Error(ErrorKind::NotAnArchive, "no LHA header: neither at the start nor after a program");
+    input.Forget();
+    return header;
 }
 
 }  // namespace lha

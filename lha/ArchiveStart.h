@@ -11,26 +11,33 @@
 
 namespace lha {
 
-// Keeps the head of its source in memory, so that a header can be looked for
-// there, and reads on from any point of that head, then from the source.
+// Keeps what is read of its source until told to forget it, so that reading
+// can start again at any point of that head. A plain archive's first header
+// is read straight on, no further than it reaches; only a search behind a
+// program reads ahead.
 class HeadReader : public ByteReader {
 public:
     explicit HeadReader(ByteReader& source) : source_(source) {}
 
     // The first `size` bytes of the source, fewer when it is shorter. Only
-    // before anything is read.
+    // until Forget.
     const std::vector<uint8_t>& Head(size_t size);
-    // Reading starts at `position` of the head.
+    // Reading goes on at `position` of the head.
     void Seek(size_t position) { position_ = position; }
+    // Keeps nothing more; what is kept and not yet read is still read first.
+    void Forget();
 
     size_t Read(uint8_t* buffer, size_t size) override;
     uint64_t Skip(uint64_t count) override;
 
 private:
-    void DropHeadIfRead();
+    // Moves up to `size` bytes on from the head (into `buffer` unless null)
+    // and returns how many.
+    size_t TakeFromHead(uint8_t* buffer, size_t size);
 
     ByteReader& source_;
     std::vector<uint8_t> head_;
+    bool keeping_ = true;
     bool sourceEnded_ = false;  // the head holds all of the source
     size_t position_ = 0;
 };
