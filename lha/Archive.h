@@ -21,8 +21,9 @@ public:
     explicit ArchiveReader(ByteReader& source, bool background = false);
 
     // The next member's header, or nothing after the last. The first may
-    // follow a self-extractor's program. Raises lha::Error: NotAnArchive for
-    // data that holds no header where one belongs, BadHeader.
+    // follow a self-extractor's program; after a member, data without a
+    // header's method id ends the archive. Raises lha::Error: NotAnArchive
+    // when no first header is found, BadHeader.
     std::optional<Header> Next();
 
     // Decodes the current member; of a Macintosh file wrapped in MacBinary
