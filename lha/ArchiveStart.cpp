@@ -83,11 +83,14 @@ std::optional<Header> Scan(HeadReader& input, const std::vector<uint8_t>& head, 
 }  // namespace
 
 const std::vector<uint8_t>& HeadReader::Head(size_t size) {
-    size_t have = head_.size();
-    if (size > have && !sourceEnded_) {
-        head_.resize(size);
-        head_.resize(have + ReadFully(source_, head_.data() + have, size - have));
-        sourceEnded_ = head_.size() < size;
+    // Step by step, so that a short source costs no large buffer.
+    while (head_.size() < size && !sourceEnded_) {
+        size_t have = head_.size();
+        size_t want = std::min(size - have, kHeaderWindow);
+        head_.resize(have + want);
+        size_t got = ReadFully(source_, head_.data() + have, want);
+        head_.resize(have + got);
+        sourceEnded_ = got < want;
     }
     return head_;
 }
