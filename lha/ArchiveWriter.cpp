@@ -13,7 +13,6 @@ namespace {
 
 // Archives for MS-DOS and Windows carry this system id.
 constexpr uint8_t kMsDosId = 'M';
-constexpr uint16_t kFolderAttribute = 0x10;
 
 struct PackingMethod {
     const char* name;
@@ -71,7 +70,7 @@ void ArchiveWriter::AddFolder(Header entry) {
     entry.compressedSize = entry.originalSize = 0;
     entry.crc = 0;
     entry.osId = kMsDosId;
-    entry.attributes |= kFolderAttribute;
+    entry.attributes |= kDosDirectory;
     std::vector<uint8_t> header = WriteLevel2Header(entry);
     out_.Write(header.data(), header.size());
 }

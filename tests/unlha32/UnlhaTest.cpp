@@ -135,6 +135,20 @@ TEST_F(Unlha, NamesInTheKoreanCodePageAndBothSeparators) {
     EXPECT_EQ(testsupport::ReadFileBytes(scratch / "out\\unix\\style\\name.txt"), "unix");
 }
 
+TEST_F(Unlha, ExtractsAndListsASelfExtractingArchive) {
+    ScratchFolder scratch("unlha-sfx");
+    std::string archive = scratch / "setup.exe";
+    craft::Bytes program = craft::ToBytes("MZ program that decodes -lh5- members");
+    program.resize(30000, 0x90);
+    WriteArchive(archive, craft::Join({program, craft::Archive({craft::Level0(craft::Stored("DATA\\ONE.TXT", "one")),
+                                                                craft::Level2(craft::Stored("two.txt", "two"))})}));
+    ASSERT_EQ(library.Call(SetupCommand(archive, scratch / "out")), 0);
+    EXPECT_EQ(Snapshot(scratch / "out"), (Tree{{"DATA\\", ""}, {"DATA\\ONE.TXT", "one"}, {"two.txt", "two"}}));
+    std::string message;
+    ASSERT_EQ(library.Call("l " + Quoted(archive), nullptr, &message), 0);
+    EXPECT_NE(message.find("two.txt"), std::string::npos) << message;
+}
+
 struct Hostile {
     const char* what;
     craft::Bytes member;
