@@ -47,12 +47,11 @@ void LarcDecoder::Run(ByteReader& data, uint64_t dataSize, uint64_t originalSize
                       OutputWindow& window, ByteWriter& out, DecodeUntil decodeUntil) {
     bits_.Start(data, dataSize);
     flags_ = 1;
-    window.Run(originalSize, dictionary, out, [&](uint8_t* op, uint8_t* stop, const uint8_t*) {
+    window.Run(originalSize, dictionary, bits_, out, [&](uint8_t* op, uint8_t* stop, const uint8_t*) {
         uint8_t* end = (this->*decodeUntil)(op, stop);
         ring_ = static_cast<unsigned>((ring_ + static_cast<size_t>(end - op)) & (dictionary - 1));
         return end;
     });
-    bits_.Finish();
 }
 
 void LarcDecoder::DecodeLzs(ByteReader& data, uint64_t dataSize, uint64_t originalSize, OutputWindow& window,

@@ -46,9 +46,8 @@ void Lh1Decoder::Decode(ByteReader& data, uint64_t dataSize, uint64_t originalSi
     ResetTree();
     bits_.Start(data, dataSize);
     std::memset(window.First() - kDictionary, ' ', kDictionary);
-    window.Run(originalSize, kDictionary, out,
+    window.Run(originalSize, kDictionary, bits_, out,
                [this](uint8_t* op, uint8_t* stop, const uint8_t*) { return DecodeUntil(op, stop); });
-    bits_.Finish();
 }
 
 // Every distance is at most kDictionary, and that much is always behind op.

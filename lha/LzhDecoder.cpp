@@ -47,10 +47,9 @@ void LzhDecoder::Decode(const LzhParameters& parameters, ByteReader& data, uint6
     parameters_ = parameters;
     bits_.Start(data, dataSize);
     blockLeft_ = 0;
-    window.Run(originalSize, 0, out, [this](uint8_t* op, uint8_t* stop, const uint8_t* oldest) {
+    window.Run(originalSize, 0, bits_, out, [this](uint8_t* op, uint8_t* stop, const uint8_t* oldest) {
         return DecodeUntil(op, stop, oldest);
     });
-    bits_.Finish();
 }
 
 // The next literal code is looked up before the refill that follows the

@@ -6,6 +6,7 @@
 // decoded. Shared by the decoders of all methods, allocated for the first
 // member that needs it.
 
+#include "lha/BitReader.h"
 #include "lha/ByteIo.h"
 #include "lha/Error.h"
 
@@ -54,9 +55,10 @@ public:
     // Decodes `size` bytes chunk by chunk: `decodeUntil(op, stop, oldest)`
     // decodes to op onwards until it reaches stop (or passes it by at most
     // kSlack bytes) and returns where it ended; matches may copy from oldest
-    // on. `filled` bytes before First() hold the starting dictionary.
+    // on. `filled` bytes before First() hold the starting dictionary. Then
+    // checks that no bit beyond the end of `bits` was taken.
     template <typename DecodeUntil>
-    void Run(uint64_t size, size_t filled, ByteWriter& out, DecodeUntil&& decodeUntil) {
+    void Run(uint64_t size, size_t filled, const BitReader& bits, ByteWriter& out, DecodeUntil&& decodeUntil) {
         const uint8_t* oldest = First() - filled;
         uint8_t* window = windows_.get();
         uint64_t remaining = size;
@@ -65,7 +67,10 @@ public:
             uint8_t* const end =
                 decodeUntil(chunk, chunk + static_cast<size_t>(std::min<uint64_t>(remaining, kChunk)), oldest);
             size_t produced = static_cast<size_t>(end - chunk);
-            if (produced > remaining) throw Error(ErrorKind::BadData, "a match runs past the end of the member");
+            if (produced > remaining) {
+                bits.Finish();  // a stream that ended early went on in the zero bits after it
+                throw Error(ErrorKind::BadData, "a match runs past the end of the member");
+            }
             out.Write(chunk, produced);
             remaining -= produced;
             if (remaining == 0) break;
@@ -75,6 +80,7 @@ public:
             std::memcpy(window, end - kHistory, kHistory);
             oldest = window;
         }
+        bits.Finish();
     }
 
 private:
