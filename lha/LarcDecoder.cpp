@@ -72,11 +72,12 @@ void LarcDecoder::DecodeLz5(ByteReader& data, uint64_t dataSize, uint64_t origin
     Run(data, dataSize, originalSize, kLz5Ring, window, out, &LarcDecoder::DecodeLz5Until);
 }
 
+// The cursor is a local copy, which stores to the output cannot alias.
 uint8_t* LarcDecoder::DecodeLzsUntil(uint8_t* op, uint8_t* const stop) {
     uint8_t* const begin = op;
+    BitCursor in = bits_.cursor;
     while (op < stop) {
-        bits_.Refill();
-        BitCursor& in = bits_.cursor;
+        bits_.Refill(in);
         if (in.Take(1)) {
             *op++ = static_cast<uint8_t>(in.Take(8));
             continue;
@@ -87,15 +88,16 @@ uint8_t* LarcDecoder::DecodeLzsUntil(uint8_t* op, uint8_t* const stop) {
         CopyMatch(op, Distance(ring, place, kLzsRing), length);
         op += length;
     }
+    bits_.cursor = in;
     return op;
 }
 
 uint8_t* LarcDecoder::DecodeLz5Until(uint8_t* op, uint8_t* const stop) {
     uint8_t* const begin = op;
     unsigned flags = flags_;
+    BitCursor in = bits_.cursor;
     while (op < stop) {
-        bits_.Refill();
-        BitCursor& in = bits_.cursor;
+        bits_.Refill(in);
         if (flags == 1) flags = in.Take(8) | 0x100;
         bool literal = flags & 1;
         flags >>= 1;
@@ -111,6 +113,7 @@ uint8_t* LarcDecoder::DecodeLz5Until(uint8_t* op, uint8_t* const stop) {
         CopyMatch(op, Distance(ring, place, kLz5Ring), length);
         op += length;
     }
+    bits_.cursor = in;
     flags_ = flags;
     return op;
 }

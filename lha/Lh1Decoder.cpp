@@ -51,14 +51,16 @@ void Lh1Decoder::Decode(ByteReader& data, uint64_t dataSize, uint64_t originalSi
 }
 
 // Every distance is at most kDictionary, and that much is always behind op.
+// The cursor is a local copy, which stores to the output and the tree cannot
+// alias.
 uint8_t* Lh1Decoder::DecodeUntil(uint8_t* op, uint8_t* const stop) {
+    BitCursor in = bits_.cursor;
     while (op < stop) {
-        bits_.Refill();
-        BitCursor& in = bits_.cursor;
+        bits_.Refill(in);
         unsigned node = child_[kRoot];
         while (node < kNodes) {
             // Deep trees need more bits than one refill gives.
-            if (in.count == 0) bits_.Refill();
+            if (in.count == 0) bits_.Refill(in);
             node = child_[node + static_cast<unsigned>(in.Peek() >> 63)];
             in.Consume(1);
         }
@@ -68,7 +70,7 @@ uint8_t* Lh1Decoder::DecodeUntil(uint8_t* op, uint8_t* const stop) {
             *op++ = static_cast<uint8_t>(symbol);
             continue;
         }
-        bits_.Refill();
+        bits_.Refill(in);
         uint32_t entry = positionCode_.Lookup(in.Peek());
         uint32_t low = in.Take(positionCode_.EntryLength(entry)) & ((1u << kPositionLowBits) - 1);
         size_t distance = positionCode_.EntryValue(entry) + low + 1;
@@ -76,6 +78,7 @@ uint8_t* Lh1Decoder::DecodeUntil(uint8_t* op, uint8_t* const stop) {
         CopyMatch(op, distance, length);
         op += length;
     }
+    bits_.cursor = in;
     return op;
 }
 

@@ -58,14 +58,7 @@ void LzhDecoder::Decode(const LzhParameters& parameters, ByteReader& data, uint6
 uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop, const uint8_t* const oldest) {
     BitCursor in = bits_.cursor;
     unsigned blockLeft = blockLeft_;
-    auto refill = [&] {
-        if (!in.TryRefill()) {
-            bits_.cursor = in;
-            bits_.RefillSlowly();
-            in = bits_.cursor;
-        }
-    };
-    refill();
+    bits_.Refill(in);
     uint32_t entry = literalCode_.Lookup(in.Peek());
     while (op < stop) {
         if (blockLeft == 0) {
@@ -73,7 +66,7 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop, const uint8_t
             ReadBlock();
             in = bits_.cursor;
             blockLeft = blockLeft_;
-            refill();
+            bits_.Refill(in);
             entry = literalCode_.Lookup(in.Peek());
         }
         --blockLeft;
@@ -82,7 +75,7 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop, const uint8_t
         if (symbol < 256) {
             *op++ = static_cast<uint8_t>(symbol);
             entry = literalCode_.Lookup(in.Peek());
-            refill();
+            bits_.Refill(in);
             continue;
         }
         unsigned length = symbol - 256 + kMinMatch;
@@ -90,7 +83,7 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop, const uint8_t
         uint32_t value = entry >> 8;
         uint32_t extraBits = in.Take(entry & 0x1F) & ((1u << (value >> kExtraShift)) - 1);
         size_t distance = (value & kBaseMask) + extraBits;
-        refill();
+        bits_.Refill(in);
         entry = literalCode_.Lookup(in.Peek());
         if (distance > static_cast<size_t>(op - oldest))
             Bad("a match reaches " + std::to_string(distance) + " bytes back, before the start of the data");

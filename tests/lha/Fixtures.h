@@ -1,6 +1,6 @@
 #pragma once
 // The archives that jlha made at build time (tests/lha/make-fixtures), the
-// tree they were made from, the archives of other programs, and helpers to compare folders and file times.
+// tree they were made from, and helpers to compare folders and file times.
 
 #include <filesystem>
 #include <fstream>
@@ -18,8 +18,6 @@ namespace fs = std::filesystem;
 
 inline fs::path Folder() { return QELVAR_LHA_FIXTURES; }
 inline fs::path Tree() { return Folder() / "tree"; }
-// Archives that other LHA programs made (see samples/README.md).
-inline fs::path Samples() { return QELVAR_LHA_SAMPLES; }
 
 // l<level><method>.lzh: levels 0, 1, 2; methods lh5, lh6, lh7 and stored.
 inline std::vector<std::string> ArchiveNames() {

@@ -64,6 +64,9 @@ TEST_P(JlhaArchive, GivesBackTheTreeItWasMadeFrom) {
 INSTANTIATE_TEST_SUITE_P(LevelsAndMethods, JlhaArchive, testing::ValuesIn(JlhaArchivePaths()),
                          [](const auto& info) { return info.param.stem().string(); });
 
+// Archives that other LHA programs made (see samples/README.md).
+fs::path Samples() { return QELVAR_LHA_SAMPLES; }
+
 // An archive of an older archiver and the method its members use.
 struct Sample {
     const char* path;  // below the samples folder
@@ -88,7 +91,7 @@ std::string Lower(std::string text) {
 // lhasa gives names in lower case; so are ours compared. Long members are
 // also written from a second thread.
 TEST_P(SampleArchive, GivesWhatLhasaExtracts) {
-    fs::path path = fixtures::Samples() / GetParam().path;
+    fs::path path = Samples() / GetParam().path;
     fs::path theirs = fixtures::TempFolder("lhasa-sample");
     ASSERT_EQ(shell::Run("cd " + shell::Quote(theirs) + " && lhasa xq " + shell::Quote(path)).status, 0);
     Entries expected = fixtures::Snapshot(theirs);
@@ -102,14 +105,17 @@ TEST_P(SampleArchive, GivesWhatLhasaExtracts) {
     }
     lha::MemoryReader reader(bytes);
     lha::ArchiveReader archive(reader);
-    while (auto header = archive.Next())
-        if (!header->IsDirectory()) EXPECT_EQ(header->method, GetParam().method) << header->name;
+    while (auto header = archive.Next()) {
+        if (!header->IsDirectory()) {
+            EXPECT_EQ(header->method, GetParam().method) << header->name;
+        }
+    }
 }
 
 // A member's size ends the decoding: a smaller size than the header's gives
 // the first bytes of the member, or an error where a match would run past it.
 TEST_P(SampleArchive, ASmallerSizeGivesThePrefixOrAnOverrun) {
-    std::vector<uint8_t> bytes = fixtures::ReadFile(fixtures::Samples() / GetParam().path);
+    std::vector<uint8_t> bytes = fixtures::ReadFile(Samples() / GetParam().path);
     lha::MemoryReader reader(bytes);
     lha::ArchiveReader archive(reader);
     std::optional<lha::Header> header = archive.Next();
@@ -252,7 +258,7 @@ TEST(JlhaArchiveBackground, AWriterFailureReachesTheCaller) {
 
 std::vector<fs::path> SamplePaths() {
     std::vector<fs::path> paths;
-    for (const Sample& sample : kSamples) paths.push_back(fixtures::Samples() / sample.path);
+    for (const Sample& sample : kSamples) paths.push_back(Samples() / sample.path);
     return paths;
 }
 
