@@ -112,16 +112,34 @@ TEST_P(SampleArchive, GivesWhatLhasaExtracts) {
     }
 }
 
+std::string SampleTestName(const Sample& sample) {
+    std::string name = sample.path;
+    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(OlderArchivers, SampleArchive, testing::ValuesIn(kSamples),
+                         [](const auto& info) { return SampleTestName(info.param); });
+
+// The compressed samples that are short enough to decode many times over.
+std::vector<Sample> ShortCompressedSamples() {
+    std::vector<Sample> samples;
+    for (const Sample& sample : kSamples)
+        if (lha::FindMethod(sample.method)->kind != lha::MethodKind::Stored && fs::file_size(Samples() / sample.path) < 20000)
+            samples.push_back(sample);
+    return samples;
+}
+
+class CompressedSample : public testing::TestWithParam<Sample> {};
+
 // A member's size ends the decoding: a smaller size than the header's gives
 // the first bytes of the member, or an error where a match would run past it.
-TEST_P(SampleArchive, ASmallerSizeGivesThePrefixOrAnOverrun) {
+TEST_P(CompressedSample, ASmallerSizeGivesThePrefixOrAnOverrun) {
     std::vector<uint8_t> bytes = fixtures::ReadFile(Samples() / GetParam().path);
     lha::MemoryReader reader(bytes);
     lha::ArchiveReader archive(reader);
     std::optional<lha::Header> header = archive.Next();
     ASSERT_TRUE(header);
-    if (lha::FindMethod(header->method)->kind == lha::MethodKind::Stored || header->originalSize > 100000)
-        GTEST_SKIP() << "stored, or too long to decode so often";
     const uint8_t* data = bytes.data() + header->headerSize;
     auto decode = [&](uint64_t size) {
         lha::MemoryReader in(data, static_cast<size_t>(header->compressedSize));
@@ -144,11 +162,8 @@ TEST_P(SampleArchive, ASmallerSizeGivesThePrefixOrAnOverrun) {
     EXPECT_GT(overruns, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(OlderArchivers, SampleArchive, testing::ValuesIn(kSamples), [](const auto& info) {
-    std::string name = info.param.path;
-    std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(static_cast<unsigned char>(c)); }, '_');
-    return name;
-});
+INSTANTIATE_TEST_SUITE_P(OlderArchivers, CompressedSample, testing::ValuesIn(ShortCompressedSamples()),
+                         [](const auto& info) { return SampleTestName(info.param); });
 
 // Damage that every archive, of every archiver, must survive.
 class ArchiveFile : public testing::TestWithParam<fs::path> {};
