@@ -3,6 +3,7 @@
 #include "lha/Crc16.h"
 #include "lha/Error.h"
 #include "lha/HeaderWriter.h"
+#include "lha/Methods.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,21 +15,9 @@ namespace {
 // Archives for MS-DOS and Windows carry this system id.
 constexpr uint8_t kMsDosId = 'M';
 
-struct PackingMethod {
-    const char* name;
-    LzhParameters parameters;
-};
-
-constexpr PackingMethod kPackingMethods[] = {
-    {"-lh5-", {13, 4}},
-    {"-lh6-", {15, 5}},
-    {"-lh7-", {16, 5}},
-};
-
-const PackingMethod* FindPackingMethod(const std::string& method) {
-    for (const PackingMethod& entry : kPackingMethods)
-        if (method == entry.name) return &entry;
-    return nullptr;
+const Method* FindPackingMethod(const std::string& id) {
+    const Method* method = FindMethod(id);
+    return method && method->packs ? method : nullptr;
 }
 
 // Passes data through and keeps its CRC-16.
@@ -58,9 +47,9 @@ void CheckSize(const Header& entry, uint64_t read) {
 bool IsPackingMethod(const std::string& method) { return FindPackingMethod(method) != nullptr; }
 
 ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method) : out_(out), method_(method) {
-    const PackingMethod* entry = FindPackingMethod(method);
+    const Method* entry = FindPackingMethod(method);
     if (!entry) throw Error(ErrorKind::UnsupportedMethod, "cannot pack with method " + method);
-    encoder_ = std::make_unique<LzhEncoder>(entry->parameters);
+    encoder_ = std::make_unique<LzhEncoder>(entry->lzh);
 }
 
 ArchiveWriter::~ArchiveWriter() = default;

@@ -236,7 +236,7 @@ TEST_F(Unlha, ReturnsTheDocumentedCodeWithAMessageNamingTheProblem) {
     WriteArchive(scratch / "crc.lzh", craft::Archive({craft::Level0(craft::Stored("fine.txt", "fine")), craft::Level0(wrong)}));
     testsupport::WriteFileBytes(scratch / "text.lzh", "This is a text file, not an archive.\r\n");
     craft::Member other = craft::Stored("old.dat", "data");
-    other.method = "-lzs-";
+    other.method = "-pm2-";
     WriteArchive(scratch / "method.lzh", craft::Archive({craft::Level0(other)}));
     testsupport::WriteFileBytes(scratch / "a-file", "in the way");
 
@@ -246,7 +246,7 @@ TEST_F(Unlha, ReturnsTheDocumentedCodeWithAMessageNamingTheProblem) {
         {"not an archive", "x " + Quoted(scratch / "text.lzh") + " " + out, unlha32::kNotAnArchive, "no LHA header"},
         {"truncated archive", "x " + Quoted(scratch / "cut.lzh") + " " + out, unlha32::kDamagedArchive, ""},
         {"CRC error", "x " + Quoted(scratch / "crc.lzh") + " " + out, unlha32::kCrcError, "wrong.txt: CRC error"},
-        {"unsupported method", "x " + Quoted(scratch / "method.lzh") + " " + out, unlha32::kUnsupportedMethod, "-lzs-"},
+        {"unsupported method", "x " + Quoted(scratch / "method.lzh") + " " + out, unlha32::kUnsupportedMethod, "-pm2-"},
         {"folder blocked by a file", "x " + Quoted(big) + " " + Quoted(scratch / "a-file\\sub\\"), unlha32::kCannotWrite,
          "a-file"},
         {"unknown command", "q " + Quoted(big), unlha32::kBadCommand, "\"q\""},
