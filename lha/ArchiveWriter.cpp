@@ -58,10 +58,11 @@ void CheckSize(const Header& entry, uint64_t read) {
 
 bool IsPackingMethod(const std::string& method) { return FindPackingMethod(method) != nullptr; }
 
-ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method) : out_(out), method_(method) {
+ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort)
+    : out_(out), method_(method) {
     const PackingMethod* entry = FindPackingMethod(method);
     if (!entry) throw Error(ErrorKind::UnsupportedMethod, "cannot pack with method " + method);
-    encoder_ = std::make_unique<LzhEncoder>(entry->parameters);
+    encoder_ = std::make_unique<LzhEncoder>(entry->parameters, effort);
 }
 
 ArchiveWriter::~ArchiveWriter() = default;
