@@ -1,6 +1,6 @@
 // mkmedium: builds the medium that setup.exe installs a game from.
 //   mkmedium --project NAME --title TITLE --medium folder|1.44m|1.2m|720k
-//            [--method lh5|lh6|lh7] [--programs FOLDER] [--codepage N] GAME_FOLDER OUT_FOLDER
+//            [--method lh5|lh6|lh7] [--best] [--programs FOLDER] [--codepage N] GAME_FOLDER OUT_FOLDER
 //   mkmedium --check OUT_FOLDER [--codepage N]
 // Names and texts go to the medium in the Windows code page N (default 949).
 // Exit status: 0 done (warnings may have been shown), 1 failed or damaged,
@@ -26,7 +26,7 @@ using tools::Print;
 
 const char kUsage[] =
     "usage: mkmedium --project NAME --title TITLE --medium folder|1.44m|1.2m|720k\n"
-    "                [--method lh5|lh6|lh7] [--programs FOLDER] [--codepage N] GAME_FOLDER OUT_FOLDER\n"
+    "                [--method lh5|lh6|lh7] [--best] [--programs FOLDER] [--codepage N] GAME_FOLDER OUT_FOLDER\n"
     "       mkmedium --check OUT_FOLDER [--codepage N]\n";
 
 int Usage(const std::string& problem) {
@@ -71,6 +71,7 @@ int Build(const std::map<std::string, std::string>& options, const std::vector<s
         request.method = "-" + method->second + "-";
         if (!lha::IsPackingMethod(request.method)) return Usage("unknown method \"" + method->second + "\"");
     }
+    if (options.count("--best")) request.effort = lha::Effort::Best;
     auto programs = options.find("--programs");
     request.programsFolder = programs != options.end() ? tools::PathFromUtf8(programs->second) : tools::ProgramFolder();
     request.gameFolder = tools::PathFromUtf8(folders[0]);
@@ -104,6 +105,8 @@ int Run(const std::vector<std::string>& arguments) {
             argument == "--programs" || argument == "--codepage" || argument == "--check") {
             if (i + 1 == arguments.size()) return Usage(argument + " needs a value");
             options[argument] = arguments[++i];
+        } else if (argument == "--best") {
+            options[argument] = "";
         } else if (argument.rfind("--", 0) == 0) {
             return Usage("unknown option " + argument);
         } else {

@@ -7,6 +7,8 @@
 #include "tools/mkmedium/Medium.h"
 #include "tools/mkmedium/Settings.h"
 
+#include "lha/LzhEncoder.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -20,6 +22,7 @@ struct BuildRequest {
     std::string gameTitle;    // UTF-8
     MediumKind kind;
     std::string method = "-lh5-";
+    lha::Effort effort = lha::Effort::Default;
     std::filesystem::path gameFolder;
     std::filesystem::path outFolder;
     std::filesystem::path programsFolder;  // holds setup.exe and UNLHA32.DLL
