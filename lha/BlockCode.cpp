@@ -1,5 +1,6 @@
 #include "lha/BlockCode.h"
 
+#include "lha/Huffman.h"
 #include "lha/LzhDecoder.h"
 
 #include <algorithm>
@@ -34,6 +35,23 @@ void CodePrices(const HuffmanCode& code, size_t count, uint32_t singlePrice, uin
     }
 }
 
+// The longest-code limit, from 16 down to the least that `used` symbols
+// allow, for which `bits(limit)` is smallest.
+template <class Bits>
+unsigned SmallestLimit(size_t used, Bits bits) {
+    unsigned best = kMaxCodeLength;
+    uint64_t bestBits = bits(best);
+    for (unsigned limit = kMaxCodeLength - 1; limit > 0 && (size_t{1} << limit) >= used; --limit) {
+        uint64_t n = bits(limit);
+        if (n < bestBits) bestBits = n, best = limit;
+    }
+    return best;
+}
+
+size_t UsedSymbols(const uint32_t* counts, size_t size) {
+    return static_cast<size_t>(std::count_if(counts, counts + size, [](uint32_t n) { return n != 0; }));
+}
+
 }  // namespace
 
 void Statistics::Add(const Statistics& other) {
@@ -46,8 +64,27 @@ BlockCode::BlockCode(unsigned positionSymbols, unsigned positionBits)
     : positionSymbols_(positionSymbols), positionBits_(positionBits) {}
 
 void BlockCode::Build(const Statistics& counts) {
-    literalCode_.Build(counts.literal.data(), kLiteralSymbols);
     positionCode_.Build(counts.position.data(), positionSymbols_);
+    BuildLiteralCode(counts, kMaxCodeLength);
+}
+
+void BlockCode::BuildSmallest(const Statistics& counts) {
+    Build(counts);
+    auto positionBits = [&](unsigned limit) {
+        positionCode_.Build(counts.position.data(), positionSymbols_, limit);
+        return Bits(counts);
+    };
+    positionCode_.Build(counts.position.data(), positionSymbols_,
+                        SmallestLimit(UsedSymbols(counts.position.data(), positionSymbols_), positionBits));
+    auto literalBits = [&](unsigned limit) {
+        BuildLiteralCode(counts, limit);
+        return Bits(counts);
+    };
+    BuildLiteralCode(counts, SmallestLimit(UsedSymbols(counts.literal.data(), kLiteralSymbols), literalBits));
+}
+
+void BlockCode::BuildLiteralCode(const Statistics& counts, unsigned maxLength) {
+    literalCode_.Build(counts.literal.data(), kLiteralSymbols, maxLength);
     BuildLengthItems();
 }
 

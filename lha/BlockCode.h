@@ -48,6 +48,9 @@ public:
         Build(counts);
         return Bits(counts);
     }
+    // Builds the codes that make the block smallest: a shorter longest code
+    // costs more bits in the data, but may save more in the code tables.
+    void BuildSmallest(const Statistics& counts);
     void Write(BitWriter& bits, const Step* steps, size_t count) const;
 
     // Prices for parsing the next steps with these codes in mind; a symbol
@@ -64,6 +67,7 @@ private:
         uint16_t extra;
     };
 
+    void BuildLiteralCode(const Statistics& counts, unsigned maxLength);
     void BuildLengthItems();
     template <class Sink>
     void WriteTables(Sink& bits, size_t count) const;

@@ -68,7 +68,7 @@ private:
     // Absolute position of window_[0] for the first byte of a member: a head
     // of 0 is then always out of reach.
     static constexpr uint64_t kOrigin = uint64_t{1} << 17;
-    static constexpr unsigned kHash3Bits = 12;
+    static constexpr unsigned kHash3Bits = 16;
     static constexpr size_t kHashedBytes = 4;  // a position needs these ahead to be inserted
 
     static uint32_t Load32(const uint8_t* p) {

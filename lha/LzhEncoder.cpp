@@ -90,7 +90,7 @@ void LzhEncoder::EncodeStretch(size_t size, unsigned passes, BitWriter& bits) {
             steps = block_.data();
             count = block_.size();
         }
-        code_.Build(piece.counts);
+        code_.BuildSmallest(piece.counts);
         code_.Write(bits, steps, count);
     }
     code_.GetPrices(prices_);
