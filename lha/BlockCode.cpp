@@ -127,7 +127,8 @@ uint64_t BlockCode::Bits(const Statistics& counts) const {
     return bits.bits;
 }
 
-void BlockCode::Write(BitWriter& bits, const Step* steps, size_t count) const {
+void BlockCode::Write(BitWriter& bits, const Step* steps, size_t count) {
+    for (HuffmanCode* code : {&literalCode_, &positionCode_, &lengthCode_}) code->AssignCodes();
     WriteTables(bits, count);
     for (size_t i = 0; i < count; ++i) {
         const Step step = steps[i];

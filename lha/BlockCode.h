@@ -51,7 +51,7 @@ public:
     // Builds the codes that make the block smallest: a shorter longest code
     // costs more bits in the data, but may save more in the code tables.
     void BuildSmallest(const Statistics& counts);
-    void Write(BitWriter& bits, const Step* steps, size_t count) const;
+    void Write(BitWriter& bits, const Step* steps, size_t count);
 
     // Prices for parsing the next steps with these codes in mind; a symbol
     // without a code is priced as a rare one.

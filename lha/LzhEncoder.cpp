@@ -9,16 +9,14 @@ namespace {
 constexpr size_t kSinkBuffer = size_t{1} << 16;
 // Bytes parsed together: enough for several blocks, little memory.
 constexpr size_t kStretch = size_t{1} << 17;
-// Blocks are cut at multiples of this many steps.
-constexpr size_t kUnit = 2048;
 
 // Candidates tried per position, a match long enough to end the search, and
 // parses. By default a member's later stretches are parsed once, with the
 // prices of the block before: the search takes most of the time, and a short
 // one still finds what pays.
 LzhEncoder::Settings ChooseSettings(Effort effort) {
-    if (effort == Effort::Best) return {{64, 128}, 2, 1, 1};
-    return {{12, 16}, 1, 0, 0};
+    if (effort == Effort::Best) return {{64, 128}, 2, 1, 1, 2048};
+    return {{12, 16}, 1, 0, 0, 8192};
 }
 
 struct OutputTooLarge {};
@@ -120,13 +118,13 @@ uint64_t LzhEncoder::Measure(const std::vector<Step>& steps, Statistics& counts)
     return code_.BuildAndMeasure(counts);
 }
 
-// Cuts the stretch's steps into blocks: pieces of kUnit steps, then the two
+// Cuts the stretch's steps into blocks: pieces of settings_.unit steps, then the two
 // neighbours that save the most bits as one block joined, again and again.
 void LzhEncoder::Split() {
     pieces_.clear();
     size_t begin = 0;
-    for (size_t first = 0; first < steps_.size(); first += kUnit) {
-        Piece piece{first, std::min(first + kUnit, steps_.size()), begin, begin, {}, 0};
+    for (size_t first = 0; first < steps_.size(); first += settings_.unit) {
+        Piece piece{first, std::min(first + settings_.unit, steps_.size()), begin, begin, {}, 0};
         for (size_t i = piece.first; i < piece.last; ++i) {
             piece.counts.Add(steps_[i]);
             piece.end += steps_[i].Length();

@@ -43,6 +43,7 @@ public:
         // first stretch (priced by another member's codes at first), and for the others.
         unsigned firstPasses, stretchPasses;
         unsigned blockPasses;  // parses of each block with prices from its own codes
+        size_t unit;           // blocks are cut at multiples of this many steps
     };
 
 private:
