@@ -1,6 +1,7 @@
 #include "lha/LzhEncoder.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lha {
 
@@ -15,7 +16,7 @@ constexpr size_t kStretch = size_t{1} << 17;
 // prices of the block before: the search takes most of the time, and a short
 // one still finds what pays.
 LzhEncoder::Settings ChooseSettings(Effort effort) {
-    if (effort == Effort::Best) return {{64, 128}, 2, 1, 1, 2048};
+    if (effort == Effort::Best) return {{32, 128}, 2, 1, 1, 2048};
     return {{12, 16}, 1, 0, 0, 8192};
 }
 
@@ -75,14 +76,14 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
 void LzhEncoder::EncodeStretch(size_t size, unsigned passes, BitWriter& bits) {
     steps_.clear();
     parser_.Parse(0, size, prices_, steps_);
-    Reparse(passes, 0, size, steps_);
+    Reparse(passes, 0, size, SIZE_MAX, steps_);
     Split();
     for (Piece& piece : pieces_) {
         const Step* steps = steps_.data() + piece.first;
         size_t count = piece.last - piece.first;
         if (settings_.blockPasses > 0) {
             block_.assign(steps, steps + count);
-            Reparse(settings_.blockPasses, piece.begin, piece.end, block_);
+            Reparse(settings_.blockPasses, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
             piece.counts = {};
             piece.counts.Add(block_.data(), block_.size());
             steps = block_.data();
@@ -95,8 +96,8 @@ void LzhEncoder::EncodeStretch(size_t size, unsigned passes, BitWriter& bits) {
 }
 
 // Parses bytes [begin, end) again with prices from the codes of their steps,
-// as long as that makes them cost less.
-void LzhEncoder::Reparse(unsigned passes, size_t begin, size_t end, std::vector<Step>& steps) {
+// as long as that makes them cost less in at most `maxSteps` steps.
+void LzhEncoder::Reparse(unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps) {
     Statistics counts;
     uint64_t bits = Measure(steps, counts);
     for (unsigned pass = 0; pass < passes; ++pass) {
@@ -105,7 +106,7 @@ void LzhEncoder::Reparse(unsigned passes, size_t begin, size_t end, std::vector<
         trial_.clear();
         parser_.Parse(begin, end, prices, trial_);
         uint64_t trialBits = Measure(trial_, counts);
-        if (trialBits >= bits) break;
+        if (trialBits >= bits || trial_.size() > maxSteps) break;
         bits = trialBits;
         steps.swap(trial_);
     }
@@ -118,8 +119,9 @@ uint64_t LzhEncoder::Measure(const std::vector<Step>& steps, Statistics& counts)
     return code_.BuildAndMeasure(counts);
 }
 
-// Cuts the stretch's steps into blocks: pieces of settings_.unit steps, then the two
-// neighbours that save the most bits as one block joined, again and again.
+// Cuts the stretch's steps into blocks: pieces of settings_.unit steps, then
+// the two neighbours that save the most bits as one block joined, again and
+// again.
 void LzhEncoder::Split() {
     pieces_.clear();
     size_t begin = 0;

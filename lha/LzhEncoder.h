@@ -57,7 +57,7 @@ private:
     };
 
     void EncodeStretch(size_t size, unsigned passes, BitWriter& bits);
-    void Reparse(unsigned passes, size_t begin, size_t end, std::vector<Step>& steps);
+    void Reparse(unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);
