@@ -12,11 +12,12 @@ constexpr size_t kSinkBuffer = size_t{1} << 16;
 constexpr size_t kStretch = size_t{1} << 17;
 
 // Candidates tried per position, a match long enough to end the search, and
-// parses. By default a member's later stretches are parsed once, with the
-// prices of the block before: the search takes most of the time, and a short
-// one still finds what pays.
+// parses. A member's later stretches start from the prices of the block
+// before, which fit well enough: by default they are parsed once (the search
+// takes most of the time, and a short one still finds what pays); --best
+// parses each of their blocks again with the block's own prices.
 LzhEncoder::Settings ChooseSettings(Effort effort) {
-    if (effort == Effort::Best) return {{32, 128}, 2, 1, 1, 2048};
+    if (effort == Effort::Best) return {{32, 128}, 2, 0, 1, 2048};
     return {{12, 16}, 1, 0, 0, 8192};
 }
 
