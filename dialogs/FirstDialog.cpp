@@ -1,5 +1,7 @@
 #include "dialogs/FirstDialog.h"
 
+#include "dialogs/InstallPath.h"
+#include "helpers/HelperUtils.h"
 #include "platform/Strings.h"
 #include "resources/FirstDialogLayout.h"
 
@@ -8,16 +10,47 @@ using namespace platform;
 TFormFirstDialog* FormFirstDialog = nullptr;
 
 TFormFirstDialog::TFormFirstDialog(Component* owner) : Form(owner) {
-    BuildForm(*this, layouts::kFirstDialog);
+    BuildForm(*this, layouts::kFirstDialog, ControlOfClass<TDashBox>("TDashBox"));
     ButtonStart = &Find<Button>("ButtonStart");
     ButtonCancel = &Find<Button>("ButtonCancel");
     GroupBox1 = &Find<GroupBox>("GroupBox1");
+    DashBox1 = &Find<TDashBox>("DashBox1");
     Label1 = &Find<Label>("Label1");
     Label2 = &Find<Label>("Label2");
     GroupBox2 = &Find<GroupBox>("GroupBox2");
     CheckBox1 = &Find<CheckBox>("CheckBox1");
     CheckBox2 = &Find<CheckBox>("CheckBox2");
     ButtonStart->OnClick = [this](Component& sender) { ButtonStartClick(sender); };
+    OnShow = [this](Component& sender) { FormShow(sender); };
+    DashBox1->OnClick = [this](Component& sender) { DashBox1Click(sender); };
+}
+
+void TFormFirstDialog::FormShow(Component&) {
+    Label1->SetCaption(FormatResString(IDS_WILL_INSTALL, GameTitle.c_str()));
+    Label2->SetCaption(FormatResString(IDS_WILL_CREATE_FOLDER, ProjectName.c_str()));
+    BaseFolder = helpers::GetProgramFilesFolder() + "Vantrel\\Qelvar\\";
+    {
+        Registry key = OpenProductKey();
+        if (key.ValueExists(kApplicationPathValue)) BaseFolder = key.ReadString(kApplicationPathValue);
+        RegisterProgram = ReadOption(key, kRegisterProgramOptionValue);
+        PrepareUninstall = ReadOption(key, kPrepareUninstallOptionValue);
+    }
+    BaseFolder = helpers::AddTrailingDelimiter(BaseFolder);
+    DashBox1->SetText(BaseFolder);
+    CheckBox1->SetChecked(RegisterProgram);
+    CheckBox2->SetChecked(PrepareUninstall);
+}
+
+void TFormFirstDialog::DashBox1Click(Component&) {
+    // A fresh dialog, and with it a fresh tree, for every click.
+    FormInstallPath = &Create<TFormInstallPath>();
+    helpers::CenterOnOwner(*FormInstallPath);
+    FormInstallPath->FolderPath = BaseFolder;
+    if (FormInstallPath->ShowModal() == mrOk) {
+        BaseFolder = FormInstallPath->FolderPath;
+        DashBox1->SetText(BaseFolder);
+    }
+    FormInstallPath->Release();
 }
 
 void TFormFirstDialog::ButtonStartClick(Component&) {

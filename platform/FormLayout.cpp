@@ -26,6 +26,7 @@ Control& MakeControl(Form& form, const ControlLayout& layout, const ControlFacto
         box.SetChecked((layout.flags & lfChecked) != 0);
         return box;
     }
+    if (name == "TEdit") return form.Create<Edit>();
     if (name == "TGroupBox") return form.Create<GroupBox>();
     if (name == "TLabel") {
         auto& label = form.Create<Label>();
@@ -60,6 +61,7 @@ void BuildForm(Form& form, const FormLayout& layout, const ControlFactory& makeO
         if (entry.flags & lfAlignClient) control.SetAlign(Align::alClient);
         WinControl& parent = entry.parent ? form.Find<WinControl>(entry.parent) : form;
         control.SetParent(&parent);
+        if (entry.flags & lfOwnFont) control.SetParentFont(false);
         if (auto* windowed = dynamic_cast<WinControl*>(&control)) {
             if (entry.flags & lfTabStop) windowed->SetTabStop(true);
             if (entry.tabOrder >= 0) ordered.emplace_back(&entry, windowed);

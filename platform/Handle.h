@@ -82,6 +82,9 @@ using RegistryKey = UniqueHandle<handle_traits::Simple<HKEY, nullptr, RegCloseKe
 using ModuleHandle = UniqueHandle<handle_traits::Simple<HMODULE, nullptr, FreeLibrary>>;
 using WindowHandle = UniqueHandle<handle_traits::Simple<HWND, nullptr, DestroyWindow>>;
 using MemoryDC = UniqueHandle<handle_traits::Simple<HDC, nullptr, DeleteDC>>;
+inline void ReleaseScreenDC(HDC dc) noexcept { ReleaseDC(nullptr, dc); }
+// The screen's device context from GetDC(nullptr).
+using ScreenDC = UniqueHandle<handle_traits::Simple<HDC, nullptr, ReleaseScreenDC>>;
 using IconHandle = UniqueHandle<handle_traits::Simple<HICON, nullptr, DestroyIcon>>;
 
 // Handles that are INVALID_HANDLE_VALUE when empty.
@@ -95,6 +98,8 @@ using BitmapHandle = UniqueHandle<handle_traits::Simple<HBITMAP, nullptr, Delete
 
 // A shell item identifier list from the COM task allocator (the shell's allocator).
 using ItemIdListHandle = UniqueHandle<handle_traits::Simple<LPITEMIDLIST, nullptr, CoTaskMemFree>>;
+// A wide string from the COM task allocator (a name the shell hands out).
+using TaskWideString = UniqueHandle<handle_traits::Simple<LPWSTR, nullptr, CoTaskMemFree>>;
 
 // A counted COM reference: releases on destruction, AddRefs on copy.
 template <typename Interface>
