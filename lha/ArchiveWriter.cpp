@@ -46,10 +46,11 @@ void CheckSize(const Header& entry, uint64_t read) {
 
 bool IsPackingMethod(const std::string& method) { return FindPackingMethod(method) != nullptr; }
 
-ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method) : out_(out), method_(method) {
+ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort)
+    : out_(out), method_(method) {
     const Method* entry = FindPackingMethod(method);
     if (!entry) throw Error(ErrorKind::UnsupportedMethod, "cannot pack with method " + method);
-    encoder_ = std::make_unique<LzhEncoder>(entry->lzh);
+    encoder_ = std::make_unique<LzhEncoder>(entry->lzh, effort);
 }
 
 ArchiveWriter::~ArchiveWriter() = default;
