@@ -11,9 +11,6 @@
 #include <exception>
 #include <string>
 
-// The settings file's section.
-inline constexpr char kSettingsSection[] = "Setup";
-
 // The settings file: the running program's path with the extension ".ini".
 std::string SettingsFilePath();
 
