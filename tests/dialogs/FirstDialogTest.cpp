@@ -196,12 +196,149 @@ TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     EXPECT_EQ(font.lfHeight, -12);
     EXPECT_EQ(font.lfCharSet, HANGEUL_CHARSET);
+    // The path box keeps a font of its own, equal to the form's, in the window colour.
+    EXPECT_FALSE(dialog->DashBox1->ParentFont());
+    EXPECT_TRUE(dialog->DashBox1->GetFont().Attributes() == dialog->GetFont().Attributes());
+    EXPECT_EQ(dialog->DashBox1->GetColor(), platform::clWindow);
     EXPECT_STREQ(font.lfFaceName, "\xB1\xBC\xB8\xB2\xC3\xBC");  // 굴림체
     EXPECT_EQ(startStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     std::vector<HWND> expectedOrder{dialog->DashBox1->Handle(), dialog->CheckBox1->Handle(),
                                     dialog->CheckBox2->Handle(), dialog->ButtonStart->Handle(),
                                     dialog->ButtonCancel->Handle(), dialog->DashBox1->Handle()};
     EXPECT_EQ(tabOrder, expectedOrder);
+}
+
+bool CheckedOnScreen(platform::CheckBox* box) {
+    return SendMessageW(box->Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// What the dialog showed while it was up; the answer is Esc.
+struct Shown {
+    HWND focus = nullptr;
+    std::wstring boxText;
+    bool box1 = false, box2 = false;
+};
+
+Shown ShowAndLook(TFormFirstDialog* dialog) {
+    Shown shown;
+    WindowAnswerer answerer(kStartDialog, [&](HWND window) {
+        shown.focus = Focus(window);
+        shown.boxText = TextOf(dialog->DashBox1->Handle());
+        shown.box1 = CheckedOnScreen(dialog->CheckBox1);
+        shown.box2 = CheckedOnScreen(dialog->CheckBox2);
+        PressKey(VK_ESCAPE)(window);
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(answerer.Wait());
+    return shown;
+}
+
+std::string ProgramFilesDir() {
+    char data[MAX_PATH] = {};
+    DWORD size = sizeof data;
+    RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+                 RRF_RT_REG_SZ, nullptr, data, &size);
+    return data;
+}
+
+DWORD ValueCount(HKEY key) {
+    DWORD values = 0;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    return values;
+}
+
+TEST_F(FirstDialogTest, AFirstRunCreatesTheKeyAndOffersTheProgramFilesFolderWithBothOptionsOff) {
+    EXPECT_EQ(TextOf(dialog->DashBox1->Handle()), L"DashBox1");
+    dialog->ProjectName = "Sample&Co";
+    dialog->GameTitle = "%s 100% Game";
+    Shown shown = ShowAndLook(dialog);
+
+    std::string expected = ProgramFilesDir() + "\\Vantrel\\Qelvar\\";
+    EXPECT_EQ(dialog->BaseFolder, expected);
+    EXPECT_EQ(shown.boxText, Wide(expected));
+    EXPECT_EQ(shown.focus, dialog->DashBox1->Handle());
+    EXPECT_FALSE(shown.box1);
+    EXPECT_FALSE(shown.box2);
+    EXPECT_FALSE(dialog->RegisterProgram);
+    EXPECT_FALSE(dialog->PrepareUninstall);
+    // The title and the project name go in as they are.
+    EXPECT_EQ(Wide(dialog->Label1->Caption()), L"%s 100% Game 를 설치합니다.");
+    EXPECT_EQ(Wide(dialog->Label2->Caption()), L"지정된 패스의 아래에「Sample&Co」폴더를 작성합니다.");
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(ValueCount(key), 0u);
+    RegCloseKey(key);
+}
+
+// Stores one value of any type in the product key.
+void PutValue(const char* name, DWORD type, const std::string& data) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>(data.size() + 1));
+    RegCloseKey(key);
+}
+
+TEST_F(FirstDialogTest, StoredValuesAreShownWithTheFolderInFolderFormAndReadAgainAtEachShowing) {
+    struct Case {
+        DWORD type;
+        std::string path;
+        const char *option1, *option2;
+        std::string folder;
+    } cases[] = {
+        {REG_SZ, "D:\\Games", "1", "0", "D:\\Games\\"},
+        {REG_SZ, "D:\\Games\\", "0", "1", "D:\\Games\\"},
+        {REG_SZ, "", "1", "1", "\\"},
+        {REG_EXPAND_SZ, "%ProgramFiles%\\게임", "0", "0", "%ProgramFiles%\\게임\\"},
+    };
+    // One dialog for all: each showing reads the key again.
+    for (const Case& c : cases) {
+        SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
+        PutValue(kApplicationPathValue, c.type, c.path);
+        PutValue(kRegisterProgramOptionValue, REG_SZ, c.option1);
+        PutValue(kPrepareUninstallOptionValue, REG_SZ, c.option2);
+        Shown shown = ShowAndLook(dialog);
+        EXPECT_EQ(dialog->BaseFolder, c.folder) << c.path;
+        EXPECT_EQ(shown.boxText, Wide(c.folder)) << c.path;
+        EXPECT_EQ(shown.box1, *c.option1 == '1') << c.path;
+        EXPECT_EQ(shown.box2, *c.option2 == '1') << c.path;
+        EXPECT_EQ(dialog->RegisterProgram, *c.option1 == '1') << c.path;
+        EXPECT_EQ(dialog->PrepareUninstall, *c.option2 == '1') << c.path;
+    }
+}
+
+TEST_F(FirstDialogTest, AValueOfAWrongTypeIsShownInTheStandardErrorBoxAndStopsTheFilling) {
+    Application::Instance().SetTitle("Setup");
+    struct Case {
+        const char* value;
+        std::wstring message;
+    } cases[] = {
+        {kApplicationPathValue, L"'ApplicationPath' 의 데이터 형이 부정합니다."},
+        {kRegisterProgramOptionValue, L"'RegisterProgramOption' 의 데이터 형이 부정합니다."},
+        {kPrepareUninstallOptionValue, L"'PrepareUninstallOption' 의 데이터 형이 부정합니다."},
+    };
+    for (const Case& c : cases) {
+        NewDialog();
+        Application::Instance().SetTitle("Setup");
+        SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
+        PutValue(kRegisterProgramOptionValue, REG_SZ, "0");
+        PutValue(c.value, REG_BINARY, "1");
+        WindowAnswerer error({"#32770", L"Setup"}, ClickButton(IDOK));
+        Shown shown = ShowAndLook(dialog);
+        ASSERT_TRUE(error.Wait()) << c.value;
+        SeenWindow seen = error.Seen();
+        EXPECT_EQ(seen.text, c.message);
+        EXPECT_EQ(seen.icon, SystemIcon(IDI_HAND)) << c.value;
+        EXPECT_EQ(seen.buttons, std::vector<int>{IDOK}) << c.value;
+        // The dialog still opens, showing what the form holds.
+        EXPECT_EQ(shown.boxText, L"DashBox1") << c.value;
+        EXPECT_TRUE(shown.box1) << c.value;
+        EXPECT_TRUE(shown.box2) << c.value;
+        EXPECT_EQ(Wide(dialog->Label1->Caption()), L" 를 설치합니다.") << c.value;
+    }
 }
 
 constexpr char kScratchValue[] = "RegisterProgramOption";
