@@ -1,12 +1,16 @@
 // The start dialog as the user meets it, and the product registry key.
 #include "dialogs/FirstDialog.h"
+#include "dialogs/InstallPath.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "tests/support/WindowAnswerer.h"
+#include "tests/support/WinePrefix.h"
 
 #include <shlwapi.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -42,22 +46,6 @@ protected:
 
     TFormFirstDialog* dialog = nullptr;
 };
-
-HWND Focus(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
-// Tab presses, each waited for until the focus has moved.
-void Tabs(HWND window, int count) {
-    for (int i = 0; i < count; ++i) {
-        HWND before = Focus(window);
-        PressKey(VK_TAB)(window);
-        for (int wait = 0; wait < 100 && Focus(window) == before; ++wait) Sleep(20);
-    }
-}
 
 TEST_F(FirstDialogTest, BothBoxesAreCheckedUntilTheFirstShowing) {
     EXPECT_TRUE(dialog->CheckBox1->Checked());
@@ -118,20 +106,6 @@ TEST_F(FirstDialogTest, EscTheCloseBoxAndCancelGiveCancelAndLeaveTheFields) {
         EXPECT_TRUE(dialog->RegisterProgram) << c.what;
         EXPECT_FALSE(dialog->PrepareUninstall) << c.what;
     }
-}
-
-// Position of a child window in its parent's client area, and its size.
-RECT PlaceOf(HWND control) {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-    return RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
@@ -339,6 +313,84 @@ TEST_F(FirstDialogTest, AValueOfAWrongTypeIsShownInTheStandardErrorBoxAndStopsTh
         EXPECT_TRUE(shown.box2) << c.value;
         EXPECT_EQ(Wide(dialog->Label1->Caption()), L" 를 설치합니다.") << c.value;
     }
+}
+
+// Waits until a window has gone from the screen.
+void WaitHidden(HWND window) {
+    for (int wait = 0; wait < 250 && IsWindow(window) && IsWindowVisible(window); ++wait) Sleep(20);
+}
+
+POINT Centre(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+TEST_F(FirstDialogTest, ThePathBoxOpensAFreshInstallFolderDialogWhoseOkAloneChangesTheBaseFolder) {
+    ScratchFolder scratch("BaseFolderChoice");
+    CreateDirectoryA((scratch / "start").c_str(), nullptr);
+    CreateDirectoryA((scratch / "chosen").c_str(), nullptr);
+    OpenProductKey().WriteString(kApplicationPathValue, scratch / "start");
+
+    // What each install-folder dialog showed, and what the path box showed after it.
+    struct Seen {
+        HWND window = nullptr;
+        HWND owner = nullptr;
+        POINT centre{};
+        std::string edit;
+        std::wstring boxAfter;
+    };
+    std::vector<Seen> seen;
+    POINT startCentre{};
+    WindowAnswerer answerer(kStartDialog, [&](HWND start) {
+        startCentre = Centre(start);
+        for (bool ok : {false, true}) {
+            Seen shown;
+            WindowAnswerer choice({"TFormInstallPath", L"설치 기준 경로"}, [&](HWND window) {
+                shown.window = window;
+                shown.owner = GetWindow(window, GW_OWNER);
+                shown.centre = Centre(window);
+                shown.edit = FormInstallPath->Edit1->Text();
+                // A refused path first, then Cancel; or a good one.
+                std::string typed = ok ? scratch / "chosen" : "Q:\\GAMES";
+                std::optional<WindowAnswerer> refusal;
+                if (!ok) refusal.emplace(WindowMatch{"#32770", L""}, ClickButton(IDOK));
+                SendMessageA(FormInstallPath->Edit1->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+                SendMessageA(FormInstallPath->ButtonOk->Handle(), BM_CLICK, 0, 0);
+                if (!ok) ClickButton(IDCANCEL)(window);
+            });
+            // Space on the focused path box clicks it.
+            for (int wait = 0; wait < 100 && Focus(start) != dialog->DashBox1->Handle(); ++wait) Sleep(20);
+            PressKey(VK_SPACE)(start);
+            choice.Wait();
+            WaitHidden(shown.window);
+            shown.boxAfter = TextOf(dialog->DashBox1->Handle());
+            seen.push_back(shown);
+        }
+        PressKey(VK_ESCAPE)(start);
+    });
+    dialog->ShowModal();
+    ASSERT_TRUE(answerer.Wait());
+    ASSERT_EQ(seen.size(), 2u);
+
+    EXPECT_NE(seen[0].window, seen[1].window);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.owner, dialog->Handle());
+        EXPECT_NEAR(s.centre.x, startCentre.x, 1);
+        EXPECT_NEAR(s.centre.y, startCentre.y, 1);
+    }
+    // The base folder is handed in; Cancel, also after a refused path, leaves
+    // it, and OK replaces it in folder form.
+    EXPECT_EQ(seen[0].edit, scratch / "start");
+    EXPECT_EQ(seen[0].boxAfter, Wide(scratch / "start\\"));
+    EXPECT_EQ(seen[1].edit, scratch / "start");
+    EXPECT_EQ(seen[1].boxAfter, Wide(scratch / "chosen\\"));
+    EXPECT_EQ(dialog->BaseFolder, scratch / "chosen\\");
+
+    // Each dialog is released once the click is over.
+    Application::Instance().ProcessMessages();
+    EXPECT_EQ(FormInstallPath, nullptr);
+    EXPECT_EQ(dialog->FindComponent("FormInstallPath"), nullptr);
 }
 
 constexpr char kScratchValue[] = "RegisterProgramOption";
