@@ -2,20 +2,20 @@
 
 namespace testsupport {
 
-namespace {
-
-std::string ClassOf(HWND window) {
-    char name[256] = {};
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
 std::wstring TextOf(HWND window) {
     int length = GetWindowTextLengthW(window);
     std::wstring text(static_cast<size_t>(length) + 1, L'\0');
     int got = GetWindowTextW(window, text.data(), length + 1);
     text.resize(static_cast<size_t>(got > 0 ? got : 0));
     return text;
+}
+
+namespace {
+
+std::string ClassOf(HWND window) {
+    char name[256] = {};
+    GetClassNameA(window, name, sizeof name);
+    return name;
 }
 
 struct Search {
@@ -36,7 +36,9 @@ BOOL CALLBACK Consider(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
-SeenWindow Describe(HWND window) {
+}  // namespace
+
+SeenWindow DescribeWindow(HWND window) {
     SeenWindow seen;
     seen.window = window;
     seen.className = ClassOf(window);
@@ -50,8 +52,6 @@ SeenWindow Describe(HWND window) {
         seen.icon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
     return seen;
 }
-
-}  // namespace
 
 WindowAnswerer::WindowAnswerer(WindowMatch match, Action action, DWORD timeoutMs)
     : match_(std::move(match)), action_(std::move(action)), timeoutMs_(timeoutMs) {
@@ -74,7 +74,7 @@ void WindowAnswerer::Watch() {
             Sleep(50);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                seen_ = Describe(search.found);
+                seen_ = DescribeWindow(search.found);
             }
             // Marked before acting: the answer may end the window's process
             // before the action returns, and a waiting test may look then.
@@ -132,12 +132,6 @@ RECT PlaceOf(HWND control) {
     GetWindowRect(control, &rect);
     MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
     return RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 void Tabs(HWND window, int count) {
