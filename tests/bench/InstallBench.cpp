@@ -189,12 +189,43 @@ void WriteValue(const std::string& name, const std::string& value) {
         Fail("cannot write " + name);
 }
 
-// Seconds from the start button to the completion box, and to each disk
-// prompt on the way: where the time went.
+// Seconds from the start button to the completion box, to each disk prompt
+// and to the archiver's progress window on the way: where the time went.
 struct InstallTimes {
     double total = -1;
+    double unpacking = -1;
     std::vector<double> prompts;
 };
+
+struct ProgressSearch {
+    DWORD process;
+    std::string archive;
+    bool found = false;
+};
+
+BOOL CALLBACK ConsiderProgress(HWND window, LPARAM parameter) {
+    auto* search = reinterpret_cast<ProgressSearch*>(parameter);
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != search->process || !IsWindowVisible(window) ||
+        !FindWindowExA(window, nullptr, "msctls_progress32", nullptr))
+        return TRUE;
+    search->found = FindWindowExA(window, nullptr, nullptr, search->archive.c_str()) != nullptr;
+    return !search->found;
+}
+
+// True while the process shows the archiver's progress window for `archive`.
+bool ShowsUnpacking(DWORD processId, const std::string& archive) {
+    ProgressSearch search{processId, archive};
+    EnumWindows(ConsiderProgress, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+std::string TempFolder() {
+    char buffer[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, buffer);
+    return buffer;
+}
 
 // Runs setup.exe from the medium into `baseFolder` with both options on or
 // off and answers every screen at once. The installed tree must match
@@ -211,18 +242,23 @@ InstallTimes MeasureInstallation(const Medium& medium, const std::string& baseFo
     ChildProcess setup(Quoted(medium.folder + "setup.exe"), medium.folder);
     InstallTimes times;
     HWND answered = nullptr;
+    bool started = false;
+    const std::string archive = TempFolder() + "Qelvar_TEMP\\GameDisk\\" + medium.project + ".lzh";
     Stopwatch sinceStart, timeout;
     while (times.total < 0) {
         if (timeout.Seconds() * 1000 > kInstallTimeoutMs) Fail("setup.exe did not finish in time");
         if (setup.Wait(kPollMs)) Fail("setup.exe ended before its completion box");
         // The box answered last must be gone before the next one counts.
         if (answered && IsWindow(answered) && IsWindowVisible(answered)) continue;
+        if (started && times.unpacking < 0 && ShowsUnpacking(setup.Id(), archive))
+            times.unpacking = sinceStart.Seconds();
         HWND screen = FindSetupScreen(setup.Id());
         if (!screen) continue;
         answered = screen;
         if (IsStartDialog(screen)) {
             SetCheckBoxes(screen, options);
             sinceStart = Stopwatch();
+            started = true;
             ClickButton(IDOK)(screen);
             continue;
         }
@@ -296,13 +332,13 @@ int main(int argc, char** argv) {
                 Keep(f.rawSum, raw.Sum());
                 Keep(f.plain, plain.total);
                 Keep(f.withOptions, withOptions.total);
-                std::string prompts;
-                for (double at : plain.prompts) prompts += (prompts.empty() ? " (prompts at " : ", ") + Seconds(at);
+                std::string steps;
+                for (double at : plain.prompts) steps += " prompt at " + Seconds(at) + ",";
                 std::fprintf(stderr,
-                             "install_bench: run %d of %d, %s: copy %.2f join %.2f extract %.2f, "
-                             "install %.2f%s, with options %.2f\n",
-                             run, runs, media[m].label.c_str(), raw.copy, raw.join, raw.extract, plain.total,
-                             prompts.empty() ? "" : (prompts + ")").c_str(), withOptions.total);
+                             "install_bench: run %d of %d, %s: copy %.2f join %.2f extract %.2f; "
+                             "install%s archiver's window at %s, done at %.2f; with options %.2f\n",
+                             run, runs, media[m].label.c_str(), raw.copy, raw.join, raw.extract, steps.c_str(),
+                             Seconds(plain.unpacking).c_str(), plain.total, withOptions.total);
             }
         }
 
