@@ -7,6 +7,9 @@
 #include "lha/Archive.h"
 #include "lha/ByteIo.h"
 
+#include "tests/support/Process.h"
+#include "tests/support/WindowAnswerer.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -35,19 +38,9 @@ fs::path ToolPath() {
     return fs::path(self).parent_path().parent_path().parent_path() / L"tools" / L"mkmedium" / L"mkmedium.exe";
 }
 
+// The command line goes in the system code page (949), which holds Hangul.
 DWORD RunTool(const std::wstring& arguments) {
-    std::wstring command = L"\"" + ToolPath().wstring() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return ~0u;
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD status = ~0u;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return status;
+    return testsupport::RunToEnd(testsupport::Narrow(L"\"" + ToolPath().wstring() + L"\" " + arguments));
 }
 
 TEST(WindowsMedium, HangulTitleAndNamesArriveInCodePage949) {
