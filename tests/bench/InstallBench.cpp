@@ -34,7 +34,7 @@ const std::string kUninstallKeys = "Software\\Microsoft\\Windows\\CurrentVersion
 constexpr DWORD kInstallTimeoutMs = 600000;
 // How often the driver looks for the next screen: the latency it adds to a
 // measured installation is at most this for each box it waits for.
-constexpr DWORD kPollMs = 5;
+constexpr DWORD kPollMs = 10;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
@@ -112,6 +112,9 @@ std::string FileName(const std::string& path) { return path.substr(path.find_las
 
 struct RawTimes {
     double copy = 0, join = 0, extract = 0;
+    // Not a raw part: the same extraction with the archiver's progress
+    // window, owned by a window of ours as the setup's background owns it.
+    double extractShown = 0;
     double Sum() const { return copy + join + extract; }
 };
 
@@ -167,6 +170,15 @@ RawTimes MeasureRawParts(const Medium& medium, const std::string& work, TreeSumm
     times.extract = extract.Seconds();
     if (result != 0) Fail("the archiver gave " + std::to_string(result) + " for " + command);
     extracted = Summarize(game);
+    RemoveTree(work + "\\game");
+
+    platform::WindowHandle owner(CreateWindowExA(0, "STATIC", "owner", WS_POPUP | WS_VISIBLE, 0, 0, 200, 100, nullptr,
+                                                 nullptr, nullptr, nullptr));
+    const std::string shown = "x " + Quoted(archive) + " " + Quoted(game);
+    Stopwatch extractShown;
+    const int shownResult = unlha(owner.Get(), shown.c_str(), nullptr, 0);
+    times.extractShown = extractShown.Seconds();
+    if (shownResult != 0) Fail("the archiver gave " + std::to_string(shownResult) + " for " + shown);
     RemoveTree(work);
     return times;
 }
@@ -231,7 +243,7 @@ std::string TempFolder() {
 // off and answers every screen at once. The installed tree must match
 // `expected`.
 InstallTimes MeasureInstallation(const Medium& medium, const std::string& baseFolder, bool options,
-                           const TreeSummary& expected) {
+                                 const TreeSummary& expected) {
     ClearMachine(medium);
     const std::string installFolder = baseFolder + medium.project;
     RemoveTree(installFolder);
@@ -276,6 +288,9 @@ InstallTimes MeasureInstallation(const Medium& medium, const std::string& baseFo
     if (!setup.Wait(60000)) Fail("setup.exe did not end after its completion box");
     const TreeSummary installed = Summarize(installFolder, "Qelvar_RT.ind");
     if (!(installed == expected)) Fail("the installed game differs from the extracted one");
+    // The options' figure counts only when they did their work.
+    if (options && !(Exists(installFolder + "\\Qelvar_RT.ind") && Exists(SpecialFolder(CSIDL_PROGRAMS) + "Qelvar")))
+        Fail("setup.exe made no uninstall data or no shortcut");
     RemoveTree(installFolder);
     ClearMachine(medium);
     return times;
@@ -284,7 +299,7 @@ InstallTimes MeasureInstallation(const Medium& medium, const std::string& baseFo
 // ---- the report ---------------------------------------------------------------
 
 struct Figures {
-    RawTimes raw{1e9, 1e9, 1e9};  // each part's best
+    RawTimes raw{1e9, 1e9, 1e9, 1e9};  // each part's best
     double rawSum = 1e9, plain = 1e9, withOptions = 1e9;
 };
 
@@ -329,16 +344,19 @@ int main(int argc, char** argv) {
                 Keep(f.raw.copy, raw.copy);
                 Keep(f.raw.join, raw.join);
                 Keep(f.raw.extract, raw.extract);
+                Keep(f.raw.extractShown, raw.extractShown);
                 Keep(f.rawSum, raw.Sum());
                 Keep(f.plain, plain.total);
                 Keep(f.withOptions, withOptions.total);
                 std::string steps;
                 for (double at : plain.prompts) steps += " prompt at " + Seconds(at) + ",";
                 std::fprintf(stderr,
-                             "install_bench: run %d of %d, %s: copy %.2f join %.2f extract %.2f; "
+                             "install_bench: run %d of %d, %s: copy %.2f join %.2f extract %.2f "
+                             "(with its window %.2f); "
                              "install%s archiver's window at %s, done at %.2f; with options %.2f\n",
-                             run, runs, media[m].label.c_str(), raw.copy, raw.join, raw.extract, steps.c_str(),
-                             Seconds(plain.unpacking).c_str(), plain.total, withOptions.total);
+                             run, runs, media[m].label.c_str(), raw.copy, raw.join, raw.extract, raw.extractShown,
+                             steps.c_str(),
+                             Seconds(plain.unpacking, plain.unpacking >= 0).c_str(), plain.total, withOptions.total);
             }
         }
 
@@ -360,6 +378,10 @@ int main(int argc, char** argv) {
                         Seconds(f.rawSum).c_str(), Seconds(f.plain).c_str(), ratio, Seconds(f.withOptions).c_str(),
                         Seconds(f.withOptions - f.plain).c_str());
         }
+        std::printf("the same extraction with the archiver's progress window (not a raw part):");
+        for (std::size_t m = 0; m < media.size(); ++m)
+            std::printf("%s %s %s", m ? "," : "", media[m].label.c_str(), Seconds(figures[m].raw.extractShown).c_str());
+        std::printf("\n");
         std::printf("options: uninstall registration and shortcut on, less the same installation with both off;\n"
                     "it holds the fixed %.2f s that the setup waits after saving the shortcut\n",
                     kShortcutSettleMs / 1000.0);

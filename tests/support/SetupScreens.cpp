@@ -1,8 +1,7 @@
 #include "tests/support/SetupScreens.h"
 
-#include "tests/support/WindowAnswerer.h"
-
 #include <cwchar>
+#include <string>
 
 namespace testsupport {
 
@@ -16,13 +15,18 @@ struct Search {
     HWND found = nullptr;
 };
 
+// Sends the setup no message: the setup's thread answers a sent message only
+// between its own steps, and a watcher that polls would slow it down.
 BOOL CALLBACK Consider(HWND window, LPARAM parameter) {
     auto* search = reinterpret_cast<Search*>(parameter);
     DWORD process = 0;
     GetWindowThreadProcessId(window, &process);
     if (process != search->process || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-    const SeenWindow seen = DescribeWindow(window);
-    if (seen.className == kStartDialogClass || (seen.className == "#32770" && seen.caption == kApplicationTitle)) {
+    char className[64] = {};
+    GetClassNameA(window, className, sizeof className);
+    wchar_t caption[64] = {};
+    if (std::string(className) == "#32770") GetWindowTextW(window, caption, 64);
+    if (std::string(className) == kStartDialogClass || std::wstring(caption) == kApplicationTitle) {
         search->found = window;
         return FALSE;
     }
