@@ -29,10 +29,6 @@ constexpr char kUninstallerResource[] = "GAMEDELETE";
 constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Qelvar ";
 constexpr char kInstallDataSection[] = "Install Data";
 
-// The shell takes up a new Start-menu entry a moment after it was saved;
-// the wait lets it appear before the completion message.
-constexpr DWORD kShortcutSettleMs = 1200;
-
 bool FileExists(const std::string& path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);

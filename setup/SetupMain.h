@@ -20,6 +20,11 @@ std::string SettingsFilePath();
 // folder is no error.
 void RemoveFolderTree(const std::string& folder);
 
+// The shell takes up a new Start-menu entry a moment after it was saved; the
+// setup waits this long after saving its shortcut, so that the entry appears
+// before the completion message.
+inline constexpr DWORD kShortcutSettleMs = 1200;
+
 // The archiver library's one entry.
 using UnlhaFunction = int(WINAPI*)(HWND owner, LPCSTR commandLine, LPSTR output, DWORD outputSize);
 

@@ -9,6 +9,9 @@ namespace unlha32 {
 
 namespace {
 constexpr int kBarSteps = 1000;
+// Nobody reads the window faster than this. Drawing it for every member of
+// an archive of many small files took longer than extracting them.
+constexpr DWORD kRefreshMs = 50;
 }
 
 ProgressWindow::ProgressWindow(HINSTANCE module, HWND owner, const std::string& archive, uint64_t totalBytes)
@@ -23,6 +26,7 @@ ProgressWindow::ProgressWindow(HINSTANCE module, HWND owner, const std::string& 
     // Like a modal window: the owner takes no input meanwhile.
     ownerWasEnabled_ = !EnableWindow(owner_, FALSE);
     PumpMessages();
+    lastRefresh_ = GetTickCount();
 }
 
 ProgressWindow::~ProgressWindow() {
@@ -33,19 +37,29 @@ ProgressWindow::~ProgressWindow() {
 }
 
 void ProgressWindow::Member(const std::string& name) {
-    if (window_) SetDlgItemTextA(window_, IDC_MEMBER, name.c_str());
-    PumpMessages();
+    member_ = name;
+    memberShown_ = false;
+    RefreshWhenDue();
     CheckCancelled();
 }
 
 void ProgressWindow::Advance(uint64_t bytes) {
     done_ += bytes;
+    RefreshWhenDue();
+    CheckCancelled();
+}
+
+void ProgressWindow::RefreshWhenDue() {
+    const DWORD now = GetTickCount();
+    if (now - lastRefresh_ < kRefreshMs) return;
+    lastRefresh_ = now;
+    if (window_ && !memberShown_) SetDlgItemTextA(window_, IDC_MEMBER, member_.c_str());
+    memberShown_ = true;
     if (window_ && total_ > 0) {
         auto step = static_cast<WPARAM>(done_ >= total_ ? kBarSteps : done_ * kBarSteps / total_);
         SendDlgItemMessageA(window_, IDC_BAR, PBM_SETPOS, step, 0);
     }
     PumpMessages();
-    CheckCancelled();
 }
 
 INT_PTR ProgressWindow::OnMessage(UINT message, WPARAM wParam, LPARAM) {

@@ -18,8 +18,9 @@ public:
 
 // A small window owned by the caller's window: the archive, the current
 // member, a bar, and a cancel button. While it is up, the owner is disabled
-// and the thread's messages are handled between pieces of work; a click on
-// cancel (or closing the window) makes the next Advance raise kCancelled.
+// and the thread's messages are handled between pieces of work, at most every
+// few hundredths of a second; a click on cancel (or closing the window) makes
+// the next Member or Advance raise kCancelled.
 class ProgressWindow : public Progress {
 public:
     ProgressWindow(HINSTANCE module, HWND owner, const std::string& archive, uint64_t totalBytes);
@@ -37,6 +38,9 @@ protected:
 
 private:
     static INT_PTR CALLBACK Dispatch(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    // Shows the current member and the bar and handles the messages, unless
+    // that was done only a moment ago.
+    void RefreshWhenDue();
     void PumpMessages();
     void CheckCancelled();
 
@@ -45,6 +49,9 @@ private:
     HWND window_ = nullptr;
     uint64_t total_;
     uint64_t done_ = 0;
+    std::string member_;
+    bool memberShown_ = true;
+    DWORD lastRefresh_ = 0;
     bool cancelled_ = false;
     bool quitSeen_ = false;
     WPARAM quitCode_ = 0;

@@ -5,6 +5,7 @@
 
 #include "platform/Handle.h"
 #include "tests/support/Process.h"
+#include "tests/support/SetupScreens.h"
 #include "tests/support/WindowAnswerer.h"
 #include "tests/support/WinePrefix.h"
 #include "tests/uninstaller/FileTree.h"
@@ -198,35 +199,6 @@ std::wstring Transcribe(const SeenWindow& seen) {
     return line + L")";
 }
 
-void SetCheckBoxes(HWND dialog, bool checked) {
-    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
-        // The option boxes lie inside a group box.
-        for (HWND inner = GetWindow(child, GW_CHILD); inner; inner = GetWindow(inner, GW_HWNDNEXT)) {
-            if ((GetWindowLongA(inner, GWL_STYLE) & BS_TYPEMASK) != BS_AUTOCHECKBOX) continue;
-            if ((SendMessageA(inner, BM_GETCHECK, 0, 0) == BST_CHECKED) != checked) SendMessageA(inner, BM_CLICK, 0, 0);
-        }
-    }
-}
-
-struct Search {
-    DWORD process;
-    HWND found = nullptr;
-};
-
-// The start dialog, or a message box under the application's title.
-BOOL CALLBACK FindScreen(HWND window, LPARAM parameter) {
-    auto* search = reinterpret_cast<Search*>(parameter);
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != search->process || !IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
-    SeenWindow seen = DescribeWindow(window);
-    if (seen.className == "TFormFirstDialog" || (seen.className == "#32770" && seen.caption == L"세트 업")) {
-        search->found = window;
-        return FALSE;
-    }
-    return TRUE;
-}
-
 struct RunResult {
     std::vector<std::wstring> screens;
     bool ended = false;
@@ -244,25 +216,23 @@ RunResult RunSetup(const std::string& folder, const Person& person, FloppyDrive*
         if (setup.Wait(20)) break;
         // The box answered last must be gone before the next one counts.
         if (answered && IsWindow(answered) && IsWindowVisible(answered)) continue;
-        Search search{setup.Id()};
-        EnumWindows(FindScreen, reinterpret_cast<LPARAM>(&search));
-        if (!search.found) continue;
+        HWND found = FindSetupScreen(setup.Id());
+        if (!found) continue;
         // Let the window's owner reach its message loop and paint the window
         // before it is looked at and answered.
         Sleep(150);
-        SeenWindow seen = DescribeWindow(search.found);
-        answered = search.found;
-        if (seen.className == "TFormFirstDialog") {
+        SeenWindow seen = DescribeWindow(found);
+        answered = found;
+        if (IsStartDialog(found)) {
             result.screens.push_back(kStartDialog);
-            if (person.start != Start::Cancel) SetCheckBoxes(search.found, person.start == Start::OptionsOn);
-            ClickButton(person.start == Start::Cancel ? IDCANCEL : IDOK)(search.found);
+            if (person.start != Start::Cancel) SetCheckBoxes(found, person.start == Start::OptionsOn);
+            ClickButton(person.start == Start::Cancel ? IDCANCEL : IDOK)(found);
             continue;
         }
         result.screens.push_back(Transcribe(seen));
-        int disk = 0;
-        if (swscanf(seen.text.c_str(), L"%d 장째의", &disk) == 1) {
+        if (int disk = PromptedDisk(seen.text)) {
             if (disk == person.cancelAtDisk) {
-                ClickButton(IDCANCEL)(search.found);
+                ClickButton(IDCANCEL)(found);
                 continue;
             }
             if (wrongDiskLeft)
@@ -270,7 +240,7 @@ RunResult RunSetup(const std::string& folder, const Person& person, FloppyDrive*
             else if (drive)
                 drive->Insert(disk);
         }
-        ClickButton(IDOK)(search.found);
+        ClickButton(IDOK)(found);
     }
     result.ended = setup.Wait(0);
     result.exitCode = setup.ExitCode();

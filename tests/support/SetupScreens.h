@@ -1,0 +1,24 @@
+#pragma once
+// The screens that setup.exe shows a person, as another process finds and
+// answers them: the start dialog, and the message boxes under the
+// application's title (disk prompts, errors, completion).
+
+#include <windows.h>
+
+#include <string>
+
+namespace testsupport {
+
+// The start dialog or a message box of the setup process `processId` that is
+// visible and takes input now; nullptr while none is up.
+HWND FindSetupScreen(DWORD processId);
+
+bool IsStartDialog(HWND window);
+
+// Clicks the start dialog's option boxes that differ from `checked`.
+void SetCheckBoxes(HWND dialog, bool checked);
+
+// The disk a disk prompt asks for; 0 when `text` is no disk prompt.
+int PromptedDisk(const std::wstring& text);
+
+}  // namespace testsupport
