@@ -1,23 +1,47 @@
 #include "dialogs/FirstDialog.h"
 
+#include "helpers/HelperUtils.h"
 #include "platform/Strings.h"
 #include "resources/FirstDialogLayout.h"
+
+#include <string_view>
 
 using namespace platform;
 
 TFormFirstDialog* FormFirstDialog = nullptr;
 
 TFormFirstDialog::TFormFirstDialog(Component* owner) : Form(owner) {
-    BuildForm(*this, layouts::kFirstDialog);
+    BuildForm(*this, layouts::kFirstDialog, [](Form& form, const ControlLayout& layout) -> Control* {
+        if (std::string_view(layout.className) != "TDashBox") return nullptr;
+        return &form.Create<TDashBox>();
+    });
     ButtonStart = &Find<Button>("ButtonStart");
     ButtonCancel = &Find<Button>("ButtonCancel");
     GroupBox1 = &Find<GroupBox>("GroupBox1");
+    DashBox1 = &Find<TDashBox>("DashBox1");
     Label1 = &Find<Label>("Label1");
     Label2 = &Find<Label>("Label2");
     GroupBox2 = &Find<GroupBox>("GroupBox2");
     CheckBox1 = &Find<CheckBox>("CheckBox1");
     CheckBox2 = &Find<CheckBox>("CheckBox2");
     ButtonStart->OnClick = [this](Component& sender) { ButtonStartClick(sender); };
+    OnShow = [this](Component& sender) { FormShow(sender); };
+}
+
+void TFormFirstDialog::FormShow(Component&) {
+    Label1->SetCaption(FormatResString(IDS_WILL_INSTALL, GameTitle.c_str()));
+    Label2->SetCaption(FormatResString(IDS_WILL_CREATE_FOLDER, ProjectName.c_str()));
+    BaseFolder = helpers::GetProgramFilesFolder() + "Vantrel\\Qelvar\\";
+    {
+        Registry key = OpenProductKey();
+        if (key.ValueExists(kApplicationPathValue)) BaseFolder = key.ReadString(kApplicationPathValue);
+        RegisterProgram = ReadOption(key, kRegisterProgramOptionValue);
+        PrepareUninstall = ReadOption(key, kPrepareUninstallOptionValue);
+    }
+    BaseFolder = helpers::AddTrailingDelimiter(BaseFolder);
+    DashBox1->SetText(BaseFolder);
+    CheckBox1->SetChecked(RegisterProgram);
+    CheckBox2->SetChecked(PrepareUninstall);
 }
 
 void TFormFirstDialog::ButtonStartClick(Component&) {

@@ -1,7 +1,10 @@
 #pragma once
 // The start dialog TFormFirstDialog and the product registry key in which the
-// user's last choice of the two options persists.
+// user's last choice of the two options persists. Each showing names the game,
+// shows the base folder in the path box and the two options as the user last
+// left them, all read anew from the product key.
 
+#include "controls/DashBox.h"
 #include "platform/Form.h"
 #include "platform/Registry.h"
 #include "platform/StdCtrls.h"
@@ -14,6 +17,7 @@ public:
     platform::Button* ButtonStart;
     platform::Button* ButtonCancel;
     platform::GroupBox* GroupBox1;
+    TDashBox* DashBox1;  // shows BaseFolder
     platform::Label* Label1;
     platform::Label* Label2;
     platform::GroupBox* GroupBox2;
@@ -28,6 +32,10 @@ public:
     bool RegisterProgram = false;
     bool PrepareUninstall = false;
 
+    // Fills the two text lines, reads BaseFolder and the options from the
+    // product key and shows them. A value of a wrong type stops it with the
+    // registry's type error (the form's OnShow hands that to the application).
+    void FormShow(platform::Component& sender);
     void ButtonStartClick(platform::Component& sender);
 };
 

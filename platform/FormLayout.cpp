@@ -60,6 +60,7 @@ void BuildForm(Form& form, const FormLayout& layout, const ControlFactory& makeO
         if (entry.flags & lfAlignClient) control.SetAlign(Align::alClient);
         WinControl& parent = entry.parent ? form.Find<WinControl>(entry.parent) : form;
         control.SetParent(&parent);
+        if (entry.flags & lfOwnFont) control.SetParentFont(false);
         if (auto* windowed = dynamic_cast<WinControl*>(&control)) {
             if (entry.flags & lfTabStop) windowed->SetTabStop(true);
             if (entry.tabOrder >= 0) ordered.emplace_back(&entry, windowed);

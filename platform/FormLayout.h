@@ -18,6 +18,7 @@ enum LayoutFlag : unsigned {
     lfCentered = 1u << 4,     // label: text centred
     lfTabStop = 1u << 5,      // reachable with Tab
     lfOpaque = 1u << 6,       // paints its whole area (for controls that offer it)
+    lfOwnFont = 1u << 7,      // keeps its own copy of the parent's font
 };
 
 // The control keeps its parent's colour.

@@ -109,6 +109,11 @@ void Canvas::FrameRect(const RECT& rect) {
     ::FrameRect(dc_, &rect, brushHandle_.Get());
 }
 
+void Canvas::DrawFocusRect(const RECT& rect) {
+    UseBrush();
+    ::DrawFocusRect(dc_, &rect);
+}
+
 void Canvas::TextOut(int x, int y, const std::string& text) {
     UseBrush();
     UseFont();

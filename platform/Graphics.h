@@ -102,6 +102,9 @@ public:
     void Rectangle(int left, int top, int right, int bottom);
     void FillRect(const RECT& rect);  // the brush only
     void FrameRect(const RECT& rect);  // one-pixel frame in the brush colour
+    // The system's dotted focus frame, inverted onto what is there (drawn
+    // twice it vanishes); the brush colour is the context's background colour.
+    void DrawFocusRect(const RECT& rect);
     // Text drawn with the canvas font; the brush fills behind it unless clear.
     void TextOut(int x, int y, const std::string& text);
     int DrawText(const std::string& text, RECT& rect, UINT format);

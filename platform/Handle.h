@@ -82,6 +82,9 @@ using RegistryKey = UniqueHandle<handle_traits::Simple<HKEY, nullptr, RegCloseKe
 using ModuleHandle = UniqueHandle<handle_traits::Simple<HMODULE, nullptr, FreeLibrary>>;
 using WindowHandle = UniqueHandle<handle_traits::Simple<HWND, nullptr, DestroyWindow>>;
 using MemoryDC = UniqueHandle<handle_traits::Simple<HDC, nullptr, DeleteDC>>;
+inline void ReleaseScreenDC(HDC dc) noexcept { ReleaseDC(nullptr, dc); }
+// The screen's device context from GetDC(nullptr).
+using ScreenDC = UniqueHandle<handle_traits::Simple<HDC, nullptr, ReleaseScreenDC>>;
 using IconHandle = UniqueHandle<handle_traits::Simple<HICON, nullptr, DestroyIcon>>;
 
 // Handles that are INVALID_HANDLE_VALUE when empty.

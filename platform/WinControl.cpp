@@ -363,6 +363,12 @@ void WinControl::SetTabStop(bool value) {
     }
 }
 
+void WinControl::SetCtl3D(bool value) {
+    if (value == ctl3D_) return;
+    ctl3D_ = value;
+    Ctl3DChanged();
+}
+
 std::vector<WinControl*> WinControl::TabOrderList() const {
     std::vector<WinControl*> list;
     for (WinControl* child : windowed_) {

@@ -69,6 +69,10 @@ public:
     bool TabStop() const noexcept { return tabStop_; }
     void SetTabStop(bool value);
 
+    // The 3-D look of the control's own border (where it has one).
+    bool Ctl3D() const noexcept { return ctl3D_; }
+    void SetCtl3D(bool value);
+
     bool Focused() const;
     bool CanFocus() const;  // visible and enabled up to the form
     virtual void SetFocus();
@@ -98,6 +102,8 @@ protected:
     virtual void CommandNotify(WORD) {}
     // The brush for WM_CTLCOLOR... that this control's window asked its parent for.
     virtual HBRUSH ControlColor(HDC dc);
+    // Ctl3D has changed.
+    virtual void Ctl3DChanged() {}
     virtual void DoEnter();
     virtual void DoExit();
     // The window was created; its children get theirs next.
@@ -128,6 +134,7 @@ private:
     Control* captureControl_ = nullptr;  // windowless child that holds the mouse
     int tabOrder_ = -1;
     bool tabStop_ = false;
+    bool ctl3D_ = true;
     BrushHandle colorBrush_;
     Color colorBrushOf_ = 0;
 };

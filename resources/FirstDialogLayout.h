@@ -1,7 +1,6 @@
 #pragma once
 // Layout of the start dialog FormFirstDialog (pixels, relative to the
-// parent's client area). The path box DashBox1 inside GroupBox1 comes with
-// its control.
+// parent's client area).
 
 #include "platform/FormLayout.h"
 #include "resources/StringIds.h"
@@ -15,6 +14,7 @@ inline constexpr ControlLayout kFirstDialogControls[] = {
     {"TButton", "ButtonStart", nullptr, 64, 184, 121, 33, 2, IDS_START_BUTTON, lfDefault, mrOk},
     {"TButton", "ButtonCancel", nullptr, 200, 184, 121, 33, 3, IDS_CANCEL_BUTTON, lfCancel, mrCancel},
     {"TGroupBox", "GroupBox1", nullptr, 8, 56, 369, 41, 0, IDS_BASE_FOLDER_GROUP},
+    {"TDashBox", "DashBox1", "GroupBox1", 8, 15, 353, 20, 0, IDS_BASE_FOLDER_BOX, lfTabStop | lfOwnFont, 0, clWindow},
     {"TLabel", "Label1", nullptr, 8, 12, 369, 12, -1, 0, lfCentered},
     {"TLabel", "Label2", nullptr, 8, 28, 369, 12, -1, 0, lfCentered},
     {"TGroupBox", "GroupBox2", nullptr, 8, 104, 369, 61, 1, IDS_OPTIONS_GROUP},

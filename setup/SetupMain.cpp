@@ -23,6 +23,7 @@ TFormBackground* FormBackground = nullptr;
 
 namespace {
 
+constexpr char kRuntimeProgram[] = "Qelvar_RT.exe";
 constexpr char kUninstallerFileName[] = "gamedelete.exe";
 constexpr char kUninstallerResource[] = "GAMEDELETE";
 constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Qelvar ";
@@ -58,6 +59,31 @@ FILETIME FileTimeFromPacked(std::int32_t packed) {
     LocalFileTimeToFileTime(&local, &universal);
     return universal;
 }
+
+// The archiver library and its entry in the form's fields while the
+// installation runs; the library is released on every way out.
+class ArchiverBinding {
+public:
+    explicit ArchiverBinding(TFormBackground& form) : form_(form), library_(LoadLibraryA("UNLHA32.DLL")) {
+        if (!library_) throw Error(LoadResString(IDS_CANNOT_LOAD_ARCHIVER));
+        FARPROC entry = GetProcAddress(library_.Get(), "Unlha");
+        if (!entry) throw Error(LoadResString(IDS_ARCHIVER_INVALID));
+        form_.UnlhaLibrary = library_.Get();
+        form_.Unlha = reinterpret_cast<UnlhaFunction>(reinterpret_cast<void*>(entry));
+    }
+    ~ArchiverBinding() {
+        form_.UnlhaLibrary = nullptr;
+        form_.Unlha = nullptr;
+    }
+    ArchiverBinding(const ArchiverBinding&) = delete;
+    ArchiverBinding& operator=(const ArchiverBinding&) = delete;
+
+private:
+    TFormBackground& form_;
+    ModuleHandle library_;
+};
+
+void SetScreenCursor(int cursor) { Application::Instance().SetScreenCursor(cursor); }
 
 std::string ProgramFilePath() {
     char buffer[MAX_PATH] = {};
@@ -116,7 +142,10 @@ void TFormBackground::ApplicationIdle() {
     Application& application = Application::Instance();
     application.OnIdle = nullptr;
     application.OnException = [this](const std::exception& error) { ApplicationException(error); };
-    if (!ProjectName.empty() && !GameTitle.empty()) Install();
+    if (!ProjectName.empty() && !GameTitle.empty()) {
+        ArchiverBinding archiver(*this);
+        Install();
+    }
     Close();
 }
 
@@ -126,9 +155,107 @@ void TFormBackground::ApplicationException(const std::exception& error) {
 }
 
 void TFormBackground::Install() {
+    if (!AskStartDialog()) return;
+    Invalidate();
+    Update();
+    SetScreenCursor(crHourGlass);
+    const bool registerProgram = FormFirstDialog->RegisterProgram;
+    const bool prepareUninstall = FormFirstDialog->PrepareUninstall;
+    SaveOptions(registerProgram, prepareUninstall);
+    const InstallPaths paths = FormPaths();
+    PrepareWorkingFolder(paths.workingFolder);
+    // Never enabled again: the program ends after the installation.
+    SetEnabled(false);
+
+    try {
+        if (CopyFromMedium(paths) && Unpack(paths)) {
+            const std::string runtimePath = paths.installFolder + kRuntimeProgram;
+            if (prepareUninstall) RegisterUninstall(ChangeFileExt(runtimePath, ".ind"), runtimePath);
+            if (registerProgram) CreateShortcut(runtimePath);
+            ReportCompletion();
+        }
+    } catch (const std::exception& error) {
+        SetScreenCursor(crDefault);
+        Application::Instance().ShowException(error);
+    }
+    FinishInstallation(paths.workingFolder);
+}
+
+bool TFormBackground::AskStartDialog() {
     FormFirstDialog->ProjectName = ProjectName;
     FormFirstDialog->GameTitle = GameTitle;
-    if (FormFirstDialog->ShowModal() == mrCancel) return;
+    return FormFirstDialog->ShowModal() != mrCancel;
+}
+
+void TFormBackground::SaveOptions(bool registerProgram, bool prepareUninstall) {
+    Registry key = OpenProductKey();
+    WriteOption(key, kRegisterProgramOptionValue, registerProgram);
+    WriteOption(key, kPrepareUninstallOptionValue, prepareUninstall);
+}
+
+TFormBackground::InstallPaths TFormBackground::FormPaths() const {
+    InstallPaths paths;
+    paths.setupFolder = helpers::GetSetupFolder();
+    paths.installFolder = FormFirstDialog->BaseFolder + ProjectName + "\\";
+    paths.workingFolder = helpers::GetTempFolder() + "Qelvar_TEMP\\GameDisk";
+    paths.archivePath = paths.workingFolder + "\\" + ProjectName + ".lzh";
+    return paths;
+}
+
+void TFormBackground::PrepareWorkingFolder(const std::string& workingFolder) {
+    // What an earlier run left goes first.
+    RemoveFolderTree(workingFolder);
+    // A folder that could not be made shows as the copy's own failure.
+    helpers::CreateFolderPath(workingFolder);
+}
+
+bool TFormBackground::CopyFromMedium(const InstallPaths& paths) {
+    if (DiskNumber <= 0) return CopyToWorkingFolder(paths.setupFolder + ProjectName + ".lzh", paths.workingFolder);
+    for (int volume = 1; volume <= DiskNumber; ++volume) {
+        const std::string source = paths.setupFolder + ProjectName + helpers::VolumeSuffix(volume);
+        if (volume == 1 && !FileExists(source)) throw FileOpenError(source);
+        if (!WaitForVolume(volume, paths.setupFolder, source)) return false;
+        if (!CopyToWorkingFolder(source, paths.workingFolder)) return false;
+    }
+    helpers::JoinVolumes(paths.archivePath, paths.workingFolder, DiskNumber);
+    return true;
+}
+
+bool TFormBackground::WaitForVolume(int volume, const std::string& setupFolder, const std::string& source) {
+    // Disk 1 is in the drive already when the program starts from it; if its
+    // drive is not ready all the same, the user is asked as for any other
+    // disk rather than tested again and again.
+    for (bool ask = volume >= 2;; ask = true) {
+        if (ask && helpers::AppMessageBox(FormatResString(IDS_INSERT_DISK, volume), MB_OKCANCEL) == IDCANCEL)
+            return false;
+        if (helpers::IsDriveReady(setupFolder) && FileExists(source)) return true;
+    }
+}
+
+bool TFormBackground::CopyToWorkingFolder(const std::string& source, const std::string& workingFolder) {
+    FileOperation->SetOptions({controls::foNoConfirmation});
+    FileOperation->SetSource(source);
+    FileOperation->SetDestination(workingFolder);
+    return FileOperation->Copy();
+}
+
+bool TFormBackground::Unpack(const InstallPaths& paths) {
+    const std::string command =
+        FormatText("x -+ \"%s\" \"%s\"", paths.archivePath.c_str(), paths.installFolder.c_str());
+    return Unlha(Handle(), command.c_str(), nullptr, 0) == 0;
+}
+
+void TFormBackground::ReportCompletion() {
+    SetScreenCursor(crDefault);
+    helpers::InfoMessageBox(LoadResString(IDS_INSTALL_COMPLETE));
+    // The background is never shown modally; its result marks the completion.
+    SetModalResult(mrOk);
+}
+
+void TFormBackground::FinishInstallation(const std::string& workingFolder) {
+    SetScreenCursor(crDefault);
+    RemoveFolderTree(workingFolder);
+    if (ModalResult() != mrOk) helpers::ErrorMessageBox(LoadResString(IDS_INSTALL_ABANDONED));
 }
 
 std::string TFormBackground::GetShortcutName() const {

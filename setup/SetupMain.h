@@ -44,6 +44,11 @@ public:
     void OpaquePaintBox1Paint(platform::Component& sender);
     void ApplicationIdle();
     void ApplicationException(const std::exception& error);
+
+    // The whole installation: the start dialog, the copy from the medium into
+    // the working folder, the unpacking and the optional steps. Errors of the
+    // steps after the preparation are shown here; the working folder is
+    // removed on every way out of those steps.
     void Install();
 
     // The game's shortcut relative to the Programs folder:
@@ -60,6 +65,29 @@ public:
     // Writes the program's own uninstaller into the Windows folder unless one
     // at least as new as this program is there already.
     void WriteUninstaller();
+
+private:
+    // The places one installation works with; each folder but the working
+    // folder ends with a backslash.
+    struct InstallPaths {
+        std::string setupFolder;    // where the archive or its volumes lie
+        std::string installFolder;  // base folder + project name
+        std::string workingFolder;  // Qelvar_TEMP\GameDisk below the temporary folder
+        std::string archivePath;    // the archive in the working folder
+    };
+
+    bool AskStartDialog();
+    void SaveOptions(bool registerProgram, bool prepareUninstall);
+    InstallPaths FormPaths() const;
+    void PrepareWorkingFolder(const std::string& workingFolder);
+    // False when the user abandoned the copy.
+    bool CopyFromMedium(const InstallPaths& paths);
+    bool WaitForVolume(int volume, const std::string& setupFolder, const std::string& source);
+    bool CopyToWorkingFolder(const std::string& source, const std::string& workingFolder);
+    // False when the archiver reports a failure.
+    bool Unpack(const InstallPaths& paths);
+    void ReportCompletion();
+    void FinishInstallation(const std::string& workingFolder);
 };
 
 extern TFormBackground* FormBackground;

@@ -15,10 +15,19 @@ using platform::Application;
 
 const WindowMatch kStartDialog{"TFormFirstDialog", L"설치"};
 
+// Stores option values in the product key (null: none); the key itself is made anew.
+void StoreOptions(const char* registerProgram, const char* prepareUninstall) {
+    SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
+    platform::Registry key = OpenProductKey();
+    if (registerProgram) key.WriteString(kRegisterProgramOptionValue, registerProgram);
+    if (prepareUninstall) key.WriteString(kPrepareUninstallOptionValue, prepareUninstall);
+}
+
 class FirstDialogTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Application::Instance().Initialize();
+        SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
         NewDialog();
     }
     // A dialog that has not been shown yet (a shown one keeps its focused control).
@@ -26,15 +35,9 @@ protected:
         Application::Instance().Shutdown();
         dialog = &Application::Instance().CreateForm<TFormFirstDialog>();
     }
-    void TearDown() override { Application::Instance().Shutdown(); }
-
-    // Sets both check boxes and the two fields to opposite values, so that
-    // what the dialog hands back shows where it came from.
-    void Prepare(bool box1, bool box2) {
-        dialog->CheckBox1->SetChecked(box1);
-        dialog->CheckBox2->SetChecked(box2);
-        dialog->RegisterProgram = !box1;
-        dialog->PrepareUninstall = !box2;
+    void TearDown() override {
+        Application::Instance().Shutdown();
+        SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
     }
 
     TFormFirstDialog* dialog = nullptr;
@@ -62,15 +65,25 @@ TEST_F(FirstDialogTest, BothBoxesAreCheckedUntilTheFirstShowing) {
     EXPECT_FALSE(dialog->Visible());
 }
 
+// Sets a check box the way the user leaves it, without moving the focus.
+void SetCheck(platform::CheckBox* box, bool checked) {
+    SendMessageW(box->Handle(), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
 TEST_F(FirstDialogTest, EnterAnywhereButOnCancelStartsAndStoresBothCheckStates) {
     struct Case {
-        int tabs;  // from the first control: 0 CheckBox1, 1 CheckBox2, 2 ButtonStart
+        int tabs;  // from the first control: 0 DashBox1, 1 CheckBox1, 2 CheckBox2, 3 ButtonStart
         bool box1, box2;
-    } cases[] = {{0, true, false}, {1, false, true}, {2, false, false}, {0, true, true}};
+    } cases[] = {{0, true, true}, {1, true, false}, {2, false, true}, {3, false, false}, {1, true, true}};
     for (const Case& c : cases) {
+        // The stored options are the opposite, so what comes back shows where it came from.
+        StoreOptions(c.box1 ? "0" : "1", c.box2 ? "0" : "1");
         NewDialog();
-        Prepare(c.box1, c.box2);
+        int boxClicks = 0;
+        dialog->DashBox1->OnClick = [&](platform::Component&) { ++boxClicks; };
         WindowAnswerer answerer(kStartDialog, [&](HWND window) {
+            SetCheck(dialog->CheckBox1, c.box1);
+            SetCheck(dialog->CheckBox2, c.box2);
             Tabs(window, c.tabs);
             PressKey(VK_RETURN)(window);
         });
@@ -78,6 +91,7 @@ TEST_F(FirstDialogTest, EnterAnywhereButOnCancelStartsAndStoresBothCheckStates) 
         ASSERT_TRUE(answerer.Wait());
         EXPECT_EQ(dialog->RegisterProgram, c.box1) << "tabs " << c.tabs;
         EXPECT_EQ(dialog->PrepareUninstall, c.box2) << "tabs " << c.tabs;
+        EXPECT_EQ(boxClicks, 0) << "tabs " << c.tabs;
     }
 }
 
@@ -91,7 +105,7 @@ TEST_F(FirstDialogTest, EscTheCloseBoxAndCancelGiveCancelAndLeaveTheFields) {
         {"Cancel button", ClickButton(IDCANCEL)},
     };
     for (const Case& c : cases) {
-        Prepare(true, false);
+        StoreOptions("1", "0");
         WindowAnswerer answerer(kStartDialog, [&](HWND window) {
             // Toggle both boxes first, as a user changing their mind would.
             SendMessageW(dialog->CheckBox1->Handle(), BM_CLICK, 0, 0);
@@ -100,8 +114,9 @@ TEST_F(FirstDialogTest, EscTheCloseBoxAndCancelGiveCancelAndLeaveTheFields) {
         });
         EXPECT_EQ(dialog->ShowModal(), platform::mrCancel) << c.what;
         ASSERT_TRUE(answerer.Wait());
-        EXPECT_FALSE(dialog->RegisterProgram) << c.what;
-        EXPECT_TRUE(dialog->PrepareUninstall) << c.what;
+        // As read when the dialog was shown.
+        EXPECT_TRUE(dialog->RegisterProgram) << c.what;
+        EXPECT_FALSE(dialog->PrepareUninstall) << c.what;
     }
 }
 
@@ -139,7 +154,7 @@ TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
         GetObjectA(reinterpret_cast<HFONT>(SendMessageW(dialog->CheckBox1->Handle(), WM_GETFONT, 0, 0)),
                    sizeof font, &font);
         startStyle = GetWindowLongW(dialog->ButtonStart->Handle(), GWL_STYLE);
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             tabOrder.push_back(Focus(window));
             Tabs(window, 1);
         }
@@ -152,6 +167,7 @@ TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
     HWND options = dialog->GroupBox2->Handle();
     Expected controls[] = {
         {dialog->GroupBox1->Handle(), form, {8, 56, 369, 41}, L"설치 기준 경로"},
+        {dialog->DashBox1->Handle(), dialog->GroupBox1->Handle(), {8, 15, 353, 20}, Wide(dialog->BaseFolder)},
         {options, form, {8, 104, 369, 61}, L"옵션"},
         {dialog->CheckBox1->Handle(), options, {8, 16, 353, 17}, L"시작 메뉴의 「프로그램」에 단축 아이콘을 등록한다"},
         {dialog->CheckBox2->Handle(), options, {8, 36, 353, 17}, L"「프로그램의 추가와 삭제」의 언인스톨에 대응한다"},
@@ -182,9 +198,9 @@ TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
     EXPECT_EQ(font.lfCharSet, HANGEUL_CHARSET);
     EXPECT_STREQ(font.lfFaceName, "\xB1\xBC\xB8\xB2\xC3\xBC");  // 굴림체
     EXPECT_EQ(startStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
-    std::vector<HWND> expectedOrder{dialog->CheckBox1->Handle(), dialog->CheckBox2->Handle(),
-                                    dialog->ButtonStart->Handle(), dialog->ButtonCancel->Handle(),
-                                    dialog->CheckBox1->Handle()};
+    std::vector<HWND> expectedOrder{dialog->DashBox1->Handle(), dialog->CheckBox1->Handle(),
+                                    dialog->CheckBox2->Handle(), dialog->ButtonStart->Handle(),
+                                    dialog->ButtonCancel->Handle(), dialog->DashBox1->Handle()};
     EXPECT_EQ(tabOrder, expectedOrder);
 }
 

@@ -36,7 +36,9 @@ BOOL CALLBACK Consider(HWND window, LPARAM parameter) {
     return FALSE;
 }
 
-SeenWindow Describe(HWND window) {
+}  // namespace
+
+SeenWindow DescribeWindow(HWND window) {
     SeenWindow seen;
     seen.window = window;
     seen.className = ClassOf(window);
@@ -50,8 +52,6 @@ SeenWindow Describe(HWND window) {
         seen.icon = reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0));
     return seen;
 }
-
-}  // namespace
 
 WindowAnswerer::WindowAnswerer(WindowMatch match, Action action, DWORD timeoutMs)
     : match_(std::move(match)), action_(std::move(action)), timeoutMs_(timeoutMs) {
@@ -74,7 +74,7 @@ void WindowAnswerer::Watch() {
             Sleep(50);
             {
                 std::lock_guard<std::mutex> lock(mutex_);
-                seen_ = Describe(search.found);
+                seen_ = DescribeWindow(search.found);
             }
             // Marked before acting: the answer may end the window's process
             // before the action returns, and a waiting test may look then.

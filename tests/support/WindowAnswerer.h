@@ -34,6 +34,9 @@ struct SeenWindow {
     bool enabled = false;
 };
 
+// What a window shows now.
+SeenWindow DescribeWindow(HWND window);
+
 class WindowAnswerer {
 public:
     using Action = std::function<void(HWND)>;
