@@ -4,12 +4,12 @@
 // window with its cancel button and the shell's own confirmations and errors.
 
 #include "platform/Component.h"
+#include "platform/SmallSet.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
 #include <cstdint>
-#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -27,19 +27,7 @@ enum TFileOperationOption : std::uint8_t {
     foNoErrorUI,
 };
 
-class TFileOperationOptions {
-public:
-    constexpr TFileOperationOptions() = default;
-    constexpr TFileOperationOptions(std::initializer_list<TFileOperationOption> options) {
-        for (TFileOperationOption option : options) bits_ |= static_cast<std::uint8_t>(1u << option);
-    }
-    constexpr bool Contains(TFileOperationOption option) const { return (bits_ >> option) & 1u; }
-    constexpr std::uint8_t Bits() const { return bits_; }
-    constexpr bool operator==(const TFileOperationOptions&) const = default;
-
-private:
-    std::uint8_t bits_ = 0;
-};
+using TFileOperationOptions = platform::SmallSet<TFileOperationOption>;
 
 // The fFlags word of SHFILEOPSTRUCTA for a set of options.
 FILEOP_FLAGS ShellFlags(TFileOperationOptions options);

@@ -1,20 +1,16 @@
 #include "dialogs/FirstDialog.h"
 
+#include "dialogs/InstallPath.h"
 #include "helpers/HelperUtils.h"
 #include "platform/Strings.h"
 #include "resources/FirstDialogLayout.h"
-
-#include <string_view>
 
 using namespace platform;
 
 TFormFirstDialog* FormFirstDialog = nullptr;
 
 TFormFirstDialog::TFormFirstDialog(Component* owner) : Form(owner) {
-    BuildForm(*this, layouts::kFirstDialog, [](Form& form, const ControlLayout& layout) -> Control* {
-        if (std::string_view(layout.className) != "TDashBox") return nullptr;
-        return &form.Create<TDashBox>();
-    });
+    BuildForm(*this, layouts::kFirstDialog, ControlOfClass<TDashBox>("TDashBox"));
     ButtonStart = &Find<Button>("ButtonStart");
     ButtonCancel = &Find<Button>("ButtonCancel");
     GroupBox1 = &Find<GroupBox>("GroupBox1");
@@ -26,6 +22,7 @@ TFormFirstDialog::TFormFirstDialog(Component* owner) : Form(owner) {
     CheckBox2 = &Find<CheckBox>("CheckBox2");
     ButtonStart->OnClick = [this](Component& sender) { ButtonStartClick(sender); };
     OnShow = [this](Component& sender) { FormShow(sender); };
+    DashBox1->OnClick = [this](Component& sender) { DashBox1Click(sender); };
 }
 
 void TFormFirstDialog::FormShow(Component&) {
@@ -42,6 +39,18 @@ void TFormFirstDialog::FormShow(Component&) {
     DashBox1->SetText(BaseFolder);
     CheckBox1->SetChecked(RegisterProgram);
     CheckBox2->SetChecked(PrepareUninstall);
+}
+
+void TFormFirstDialog::DashBox1Click(Component&) {
+    // A fresh dialog, and with it a fresh tree, for every click.
+    FormInstallPath = &Create<TFormInstallPath>();
+    helpers::CenterOnOwner(*FormInstallPath);
+    FormInstallPath->FolderPath = BaseFolder;
+    if (FormInstallPath->ShowModal() == mrOk) {
+        BaseFolder = FormInstallPath->FolderPath;
+        DashBox1->SetText(BaseFolder);
+    }
+    FormInstallPath->Release();
 }
 
 void TFormFirstDialog::ButtonStartClick(Component&) {

@@ -36,6 +36,9 @@ public:
     // product key and shows them. A value of a wrong type stops it with the
     // registry's type error (the form's OnShow hands that to the application).
     void FormShow(platform::Component& sender);
+    // Lets the user choose BaseFolder in the install-folder dialog, owned by
+    // and centred on this one; OK takes the choice into BaseFolder and the path box.
+    void DashBox1Click(platform::Component& sender);
     void ButtonStartClick(platform::Component& sender);
 };
 

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a member's stored path into folder and file names that are safe to
-// create below a destination folder.
+// create below a destination folder. The one place for the name rules of
+// every front end.
 
 #include "lha/Header.h"
 
@@ -17,17 +18,34 @@ using LeadByteTest = std::function<bool(uint8_t)>;
 // No double-byte characters (UTF-8 and single-byte code pages).
 bool NoLeadBytes(uint8_t);
 
-// Splits a stored path at '\', '/' and 0xFF. Empty and "." steps are dropped.
-// A path that starts with a separator keeps an empty first step, which marks
-// it as absolute for CheckSafePath.
+// Splits a stored path at '\', '/' and 0xFF. Empty and "." steps are dropped,
+// so leading separators are too.
 std::vector<std::string> SplitPath(const std::string& path, const LeadByteTest& isLeadByte);
 
-// Raises lha::Error (UnsafeName) for a link, an absolute path, a drive or
-// server part, a ".." step, a step that the system would read as such, a
-// device name, or an empty path.
-void CheckSafeMember(const Header& header, const std::vector<std::string>& steps);
+// The stored path for messages and listings: each separator replaced by
+// `separator`, each control character by '?', so that a name cannot steer
+// the terminal that shows it.
+std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, char separator);
 
-// SplitPath and CheckSafeMember in one.
-std::vector<std::string> SafeMemberPath(const Header& header, const LeadByteTest& isLeadByte);
+// What extraction does with one member.
+struct MemberPlan {
+    enum class Kind {
+        File,
+        Folder,  // with no steps, the destination itself: nothing to make
+        Link,    // a symbolic link: never created, whatever it points to
+    };
+    Kind kind = Kind::File;
+    std::vector<std::string> steps;  // the path below the destination
+    // The stored path began with a separator (an absolute path, some Macintosh
+    // and Windows archivers' way to store the disk's name as the first step):
+    // it is extracted below the destination all the same.
+    bool rootDropped = false;
+};
+
+// Plans a member. Raises lha::Error (UnsafeName) for names that stay unsafe
+// wherever they are put: a drive, server or stream part (':'), a ".." step or
+// a step that the system reads as one, a device name, or a file without a
+// name. A link's own name is held to the same rules.
+MemberPlan PlanMember(const Header& header, const LeadByteTest& isLeadByte);
 
 }  // namespace lha

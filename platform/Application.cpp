@@ -113,7 +113,7 @@ bool Application::ProcessMessage() {
 }
 
 bool Application::DialogKey(const MSG& message) {
-    if (message.message != WM_KEYDOWN) return false;
+    if (message.message != WM_KEYDOWN && message.message != WM_SYSCHAR && message.message != WM_CHAR) return false;
     for (HWND window = message.hwnd; window; window = GetParent(window)) {
         if (WinControl* control = WinControl::FromHandle(window)) {
             Form* form = control->ParentForm();

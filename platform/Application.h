@@ -115,6 +115,16 @@ private:
     int screenCursor_ = crDefault;
 };
 
+// Shows the hourglass screen cursor for its lifetime, then the default
+// cursor (not the one that was there before), also when an error passes.
+class HourGlassScope {
+public:
+    HourGlassScope() { Application::Instance().SetScreenCursor(crHourGlass); }
+    ~HourGlassScope() { Application::Instance().SetScreenCursor(crDefault); }
+    HourGlassScope(const HourGlassScope&) = delete;
+    HourGlassScope& operator=(const HourGlassScope&) = delete;
+};
+
 // Disables every enabled and visible top-level window of this thread for its
 // lifetime and then enables exactly those again (the ones that still exist).
 class ThreadWindowsDisabler {

@@ -19,6 +19,19 @@ void FireGuarded(const NotifyEvent& event, Component& sender) {
     }
 }
 
+char UpperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// The character that a caption marks with "&" (letters in upper case), or 0;
+// "&&" stands for an ampersand.
+char MnemonicOf(const std::string& caption) {
+    for (size_t at = 0; at + 1 < caption.size(); ++at) {
+        if (caption[at] != '&') continue;
+        if (caption[at + 1] != '&') return UpperAscii(caption[at + 1]);
+        ++at;
+    }
+    return 0;
+}
+
 }  // namespace
 
 Form::Form(Component* owner) : CustomControl(owner) {
@@ -201,6 +214,7 @@ Button* Form::DefaultButton() const {
 }
 
 bool Form::DialogKey(const MSG& message) {
+    if (message.message == WM_SYSCHAR || message.message == WM_CHAR) return MnemonicKey(message);
     if (message.message != WM_KEYDOWN) return false;
     WORD key = static_cast<WORD>(message.wParam);
     bool arrow = key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN;
@@ -234,6 +248,22 @@ bool Form::DialogKey(const MSG& message) {
     if (!target) return false;
     target->Click();
     return true;
+}
+
+bool Form::MnemonicKey(const MSG& message) {
+    if (message.wParam <= ' ' || message.wParam > 0x7F) return false;
+    if (message.message == WM_CHAR) {
+        LRESULT code = SendMessageA(message.hwnd, WM_GETDLGCODE, message.wParam, reinterpret_cast<LPARAM>(&message));
+        if (code & (DLGC_WANTCHARS | DLGC_WANTALLKEYS | DLGC_WANTMESSAGE)) return false;
+    }
+    char key = UpperAscii(static_cast<char>(message.wParam));
+    for (Button* button : Buttons()) {
+        if (button->CanFocus() && MnemonicOf(button->Caption()) == key) {
+            button->Click();
+            return true;
+        }
+    }
+    return false;
 }
 
 void Form::WndProc(Message& message) {

@@ -63,7 +63,9 @@ public:
 
     // Keyboard navigation for a key message bound for this form: Tab and the
     // arrow keys move the focus, Enter clicks the focused button or else the
-    // default button, Esc the cancel button. True when the key was used.
+    // default button, Esc the cancel button; Alt and a letter (or the letter
+    // alone where the focused control takes no characters) clicks the button
+    // whose caption marks that letter with "&". True when the key was used.
     bool DialogKey(const MSG& message);
 
     // Called by a control of this form that received the focus.
@@ -82,6 +84,7 @@ private:
     SIZE FrameSize() const;
     std::vector<Button*> Buttons() const;
     Button* DefaultButton() const;
+    bool MnemonicKey(const MSG& message);
     void FocusFirst();
 
     BorderStyle borderStyle_ = BorderStyle::bsDialog;

@@ -26,6 +26,7 @@ Control& MakeControl(Form& form, const ControlLayout& layout, const ControlFacto
         box.SetChecked((layout.flags & lfChecked) != 0);
         return box;
     }
+    if (name == "TEdit") return form.Create<Edit>();
     if (name == "TGroupBox") return form.Create<GroupBox>();
     if (name == "TLabel") {
         auto& label = form.Create<Label>();

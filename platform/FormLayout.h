@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <span>
+#include <string_view>
 
 namespace platform {
 
@@ -32,7 +33,7 @@ struct FontLayout {
 };
 
 struct ControlLayout {
-    const char* className;  // "TButton", "TCheckBox", "TGroupBox", "TLabel", or one the form makes
+    const char* className;  // "TButton", "TCheckBox", "TEdit", "TGroupBox", "TLabel", or one the form makes
     const char* name;
     const char* parent;  // name of the parent control; null for the form
     int left, top, width, height;
@@ -57,6 +58,16 @@ struct FormLayout {
 // Makes a control of a class the builder does not know, owned by the form;
 // returns null for an unknown class.
 using ControlFactory = std::function<Control*(Form& form, const ControlLayout& layout)>;
+
+// The factory for one class that a form's unit brings along: makes a T,
+// owned by the form, for entries of that class name.
+template <typename T>
+ControlFactory ControlOfClass(const char* className) {
+    return [className](Form& form, const ControlLayout& layout) -> Control* {
+        if (std::string_view(layout.className) != className) return nullptr;
+        return &form.Create<T>();
+    };
+}
 
 // Applies the frame to the form and creates its controls (named, placed, in
 // tab order). An unknown class raises InvalidCastError.

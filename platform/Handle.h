@@ -98,6 +98,8 @@ using BitmapHandle = UniqueHandle<handle_traits::Simple<HBITMAP, nullptr, Delete
 
 // A shell item identifier list from the COM task allocator (the shell's allocator).
 using ItemIdListHandle = UniqueHandle<handle_traits::Simple<LPITEMIDLIST, nullptr, CoTaskMemFree>>;
+// A wide string from the COM task allocator (a name the shell hands out).
+using TaskWideString = UniqueHandle<handle_traits::Simple<LPWSTR, nullptr, CoTaskMemFree>>;
 
 // A counted COM reference: releases on destruction, AddRefs on copy.
 template <typename Interface>

@@ -72,6 +72,43 @@ void CheckBox::CommandNotify(WORD code) {
     Click();
 }
 
+Edit::Edit(Component* owner) : WinControl(owner) {
+    SetBounds(0, 0, 121, 21);
+    SetTabStop(true);
+    SetColor(clWindow);
+    SetControlStyle(csSetCaption | csDoubleClicks);
+}
+
+void Edit::CreateParams(platform::CreateParams& params) {
+    WinControl::CreateParams(params);
+    params.className = "EDIT";
+    params.systemClass = true;
+    params.style |= ES_LEFT | ES_AUTOHSCROLL;
+    params.exStyle |= WS_EX_CLIENTEDGE;
+}
+
+void Edit::HandleCreated() { SendMessageA(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(maxLength_), 0); }
+
+std::string Edit::Text() const {
+    if (!HandleAllocated()) return std::string();
+    HWND window = const_cast<Edit*>(this)->Handle();
+    std::string text(static_cast<size_t>(GetWindowTextLengthA(window)), '\0');
+    int length = GetWindowTextA(window, text.data(), static_cast<int>(text.size()) + 1);
+    text.resize(static_cast<size_t>(length));
+    return text;
+}
+
+void Edit::SetText(const std::string& text) { SetWindowTextA(Handle(), text.c_str()); }
+
+void Edit::SetMaxLength(int length) {
+    maxLength_ = length;
+    if (HandleAllocated()) SendMessageA(Handle(), EM_LIMITTEXT, static_cast<WPARAM>(length), 0);
+}
+
+void Edit::CommandNotify(WORD code) {
+    if (code == EN_CHANGE && OnChange) OnChange(*this);
+}
+
 GroupBox::GroupBox(Component* owner) : CustomControl(owner) {
     SetBounds(0, 0, 185, 105);
     SetControlStyle(csAcceptsControls | csCaptureMouse | csClickEvents | csSetCaption | csDoubleClicks);

@@ -1,7 +1,7 @@
 #pragma once
 // The standard controls of our forms: push button and check box (system
-// BUTTON windows that we subclass), group box (painted by us, holds
-// controls) and label (windowless text).
+// BUTTON windows that we subclass), edit box (a system EDIT window), group
+// box (painted by us, holds controls) and label (windowless text).
 
 #include "platform/WinControl.h"
 
@@ -52,6 +52,31 @@ protected:
 
 private:
     bool checked_ = false;  // kept while there is no window
+};
+
+// One line of text that the user types. The window holds the text, so it is
+// created when the text is first set.
+class Edit : public WinControl {
+public:
+    explicit Edit(Component* owner);
+    std::string ClassName() const override { return "TEdit"; }
+
+    std::string Text() const;
+    // Replaces the text; OnChange follows, as for typing.
+    void SetText(const std::string& text);
+    // The most characters the user can type; 0: the system's limit.
+    void SetMaxLength(int length);
+
+    // Fired for every change of the text, typed or set.
+    NotifyEvent OnChange;
+
+protected:
+    void CreateParams(platform::CreateParams& params) override;
+    void CommandNotify(WORD code) override;
+    void HandleCreated() override;
+
+private:
+    int maxLength_ = 0;
 };
 
 class GroupBox : public CustomControl {

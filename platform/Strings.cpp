@@ -55,6 +55,15 @@ std::wstring WideFromAnsi(const std::string& text) {
     return result;
 }
 
+std::string AnsiFromWide(const std::wstring& text) {
+    if (text.empty()) return std::string();
+    const int size = static_cast<int>(text.size());
+    int length = WideCharToMultiByte(CP_ACP, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string result(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text.data(), size, result.data(), length, nullptr, nullptr);
+    return result;
+}
+
 std::optional<std::int32_t> ParseInteger(const std::string& text) {
     size_t at = 0;
     bool negative = false;

@@ -102,6 +102,11 @@ void WinControl::CreateParams(platform::CreateParams& params) {
 }
 
 void WinControl::CreateWnd() {
+    // The parent's window comes first; making it makes the children's too.
+    if (Parent() && !Parent()->HandleAllocated()) {
+        Parent()->HandleNeeded();
+        if (handle_) return;
+    }
     platform::CreateParams params;
     CreateParams(params);
     if (!params.systemClass) RegisterWindowClass(params.className);
@@ -194,6 +199,14 @@ void WinControl::WndProc(Message& message) {
                 return;
             }
             break;
+        case WM_NOTIFY: {
+            auto* header = reinterpret_cast<NMHDR*>(message.lParam);
+            if (WinControl* child = FromHandle(header->hwndFrom)) {
+                message.result = child->ControlNotify(*header);
+                return;
+            }
+            break;
+        }
         case WM_CTLCOLORBTN:
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:

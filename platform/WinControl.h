@@ -100,6 +100,9 @@ protected:
     void PaintControls(HDC dc);
     // A notification (WM_COMMAND) that this control sent to its parent.
     virtual void CommandNotify(WORD) {}
+    // A notification (WM_NOTIFY) that this control sent to its parent; the
+    // result goes back to the control.
+    virtual LRESULT ControlNotify(NMHDR&) { return 0; }
     // The brush for WM_CTLCOLOR... that this control's window asked its parent for.
     virtual HBRUSH ControlColor(HDC dc);
     // Ctl3D has changed.

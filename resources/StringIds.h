@@ -45,6 +45,8 @@
 #define IDS_START_BUTTON           125  // "설치 시작"
 #define IDS_CANCEL_BUTTON          126  // "취소"
 #define IDS_BASE_FOLDER_BOX        127  // "DashBox1", the path box's text until shown
+#define IDS_INSTALL_PATH_CAPTION   140  // "설치 기준 경로"
+#define IDS_OK_BUTTON              141  // "OK(&O)"
 
 // Names the program gives to what it creates.
 #define IDS_SHORTCUT_GAMES_FOLDER  130  // "게임", the shortcut folder below "Qelvar"

@@ -8,6 +8,29 @@ namespace {
 
 std::string WithCode(const std::string& what) { return what + " (error " + std::to_string(GetLastError()) + ")"; }
 
+FILETIME FromTicks(uint64_t ticks) {
+    FILETIME time;
+    time.dwLowDateTime = static_cast<DWORD>(ticks);
+    time.dwHighDateTime = static_cast<DWORD>(ticks >> 32);
+    return time;
+}
+
+// The file time of a member's time; false when the header has none.
+bool ToFileTime(const lha::MemberTime& chosen, FILETIME& time) {
+    switch (chosen.kind) {
+    case lha::MemberTime::Kind::Utc:
+        time = FromTicks(static_cast<uint64_t>(chosen.utc));
+        return chosen.utc >= 0;
+    case lha::MemberTime::Kind::DosLocal: {
+        FILETIME local;
+        return DosDateTimeToFileTime(HIWORD(chosen.dos), LOWORD(chosen.dos), &local) &&
+               LocalFileTimeToFileTime(&local, &time);
+    }
+    case lha::MemberTime::Kind::None: break;
+    }
+    return false;
+}
+
 }  // namespace
 
 FileReader::FileReader(const std::string& path)
@@ -36,6 +59,11 @@ uint64_t FileReader::Skip(uint64_t count) {
     return skipped;
 }
 
+void FileReader::Rewind() {
+    LARGE_INTEGER zero{};
+    if (!SetFilePointerEx(file_.Get(), zero, nullptr, FILE_BEGIN)) throw lha::Error(lha::ErrorKind::Read, WithCode(path_));
+}
+
 FileWriter::FileWriter(const std::string& path) : path_(path) {
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
@@ -50,12 +78,13 @@ void FileWriter::Write(const uint8_t* data, size_t size) {
         throw lha::Error(lha::ErrorKind::Write, WithCode(path_));
 }
 
-void FileWriter::Close(const FILETIME& lastWrite) {
-    SetFileTime(file_.Get(), nullptr, nullptr, &lastWrite);
+void FileWriter::Finish(const lha::MemberTime& chosen) {
+    FILETIME lastWrite;
+    if (ToFileTime(chosen, lastWrite)) SetFileTime(file_.Get(), nullptr, nullptr, &lastWrite);
     if (!CloseHandle(file_.Release())) throw lha::Error(lha::ErrorKind::Write, WithCode(path_));
 }
 
-void FileWriter::Discard() {
+void FileWriter::Discard() noexcept {
     file_.Reset();
     DeleteFileA(path_.c_str());
 }

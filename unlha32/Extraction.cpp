@@ -1,11 +1,10 @@
 #include "unlha32/Extraction.h"
 
 #include "unlha32/ArchiveFile.h"
-#include "unlha32/ResultCode.h"
 
 #include "lha/Archive.h"
 #include "lha/Error.h"
-#include "lha/MemberPath.h"
+#include "platform/PathText.h"
 
 #include <cstdio>
 
@@ -13,50 +12,10 @@ namespace unlha32 {
 
 namespace {
 
-constexpr uint64_t kUnixEpochAsFileTime = 116444736000000000ull;
-
 bool IsLeadByte(uint8_t c) { return IsDBCSLeadByte(c) != FALSE; }
 
-std::string Join(const std::vector<std::string>& steps, size_t count) {
-    std::string path;
-    for (size_t i = 0; i < count; ++i) {
-        if (i) path += '\\';
-        path += steps[i];
-    }
-    return path;
-}
-
-std::string DisplayPath(const lha::Header& header) {
-    std::vector<std::string> steps = lha::SplitPath(header.Path(), IsLeadByte);
-    if (!steps.empty() && steps.front().empty()) steps.front().assign(1, '\\');  // absolute: shown as stored
-    return Join(steps, steps.size());
-}
-
-FILETIME ModificationTime(const lha::Header& header) {
-    FILETIME time{};
-    uint64_t value = 0;
-    if (header.windowsTime) {
-        value = *header.windowsTime;
-    } else if (header.unixTime) {
-        value = static_cast<uint64_t>(*header.unixTime) * 10000000ull + kUnixEpochAsFileTime;
-    } else if (header.dosTime) {
-        FILETIME local;
-        if (DosDateTimeToFileTime(HIWORD(*header.dosTime), LOWORD(*header.dosTime), &local) &&
-            LocalFileTimeToFileTime(&local, &time))
-            return time;
-        GetSystemTimeAsFileTime(&time);
-        return time;
-    }
-    time.dwLowDateTime = static_cast<DWORD>(value);
-    time.dwHighDateTime = static_cast<DWORD>(value >> 32);
-    return time;
-}
-
-// Runs `step`; an error it raises names the member.
-template <typename Step>
-void ForMember(const lha::Header& header, Step&& step) {
-    lha::NamingMember([&] { return DisplayPath(header); }, std::forward<Step>(step));
-}
+// Member names in the system code page, shown with backslashes.
+const lha::ExtractionOptions kOptions{IsLeadByte, '\\', false};
 
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
@@ -96,87 +55,69 @@ void MakeFolders(const std::string& folder) {
 
 // The folder with a final backslash of its own, "" for the current folder.
 std::string FolderPrefix(const std::string& folder) {
-    if (folder.empty()) return "";
-    bool endsInSeparator = false;
-    for (size_t i = 0; i < folder.size(); ++i) {
-        endsInSeparator = IsSeparator(folder[i]);
-        if (IsLeadByte(static_cast<uint8_t>(folder[i]))) ++i;
-    }
-    return endsInSeparator ? folder : folder + "\\";
+    return folder.empty() ? "" : pathtext::AddTrailingDelimiter(folder);
 }
 
-// Counts what is written for the progress window.
-class ProgressWriter : public lha::ByteWriter {
+class Folder : public lha::Destination {
 public:
-    ProgressWriter(lha::ByteWriter& out, Progress& progress) : out_(out), progress_(progress) {}
-    void Write(const uint8_t* data, size_t size) override {
-        out_.Write(data, size);
-        progress_.Advance(size);
+    explicit Folder(const std::string& folder) : prefix_(FolderPrefix(folder)) {}
+    void MakeFolder(const std::vector<std::string>& steps) override {
+        if (!steps.empty()) unlha32::MakeFolder(Path(steps));
+        else if (!prefix_.empty()) MakeFolders(prefix_.substr(0, prefix_.size() - 1));
+    }
+    std::unique_ptr<lha::MemberFile> CreateFile(const std::vector<std::string>& steps) override {
+        return std::make_unique<FileWriter>(Path(steps));
     }
 
 private:
-    lha::ByteWriter& out_;
+    std::string Path(const std::vector<std::string>& steps) const {
+        std::string path = prefix_;
+        for (size_t i = 0; i < steps.size(); ++i) path += (i ? "\\" : "") + steps[i];
+        return path;
+    }
+
+    std::string prefix_;
+};
+
+// Hands the member loop's progress to the progress display and keeps the
+// links that were not created.
+class Report : public lha::ExtractionListener {
+public:
+    explicit Report(Progress& progress) : progress_(progress) {}
+    void Starting(const std::string& member) override { progress_.Member(member); }
+    void Decoded(uint64_t bytes) override { progress_.Advance(bytes); }
+    void LinkSkipped(const std::string& member) override { links.push_back(member); }
+
+    std::vector<std::string> links;
+
+private:
     Progress& progress_;
 };
 
+// Runs `job` over the surveyed archive with a progress display for its size.
+// An archive with a name that stays unsafe is refused before any window opens.
+template <typename Job>
+Done Run(const Command& command, const ProgressMaker& makeProgress, Job&& job) {
+    FileReader file(command.archive);
+    lha::Extraction extraction(file, kOptions);
+    if (extraction.Found().unsafe) throw *extraction.Found().unsafe;
+    std::unique_ptr<Progress> progress = makeProgress(extraction.Found().bytes);
+    Report report(*progress);
+    job(extraction, report);
+    return {extraction.Found().files, report.links};
+}
+
 }  // namespace
 
-Survey SurveyArchive(const std::string& archive) {
-    FileReader file(archive);
-    lha::ArchiveReader reader(file);
-    Survey survey;
-    while (auto header = reader.Next()) {
-        lha::SafeMemberPath(*header, IsLeadByte);
-        if (!header->IsDirectory()) {
-            ++survey.files;
-            survey.bytes += header->originalSize;
-        }
-    }
-    return survey;
+Done ExtractArchive(const Command& command, const ProgressMaker& makeProgress) {
+    return Run(command, makeProgress, [&](lha::Extraction& extraction, Report& report) {
+        Folder folder(command.folder);
+        extraction.ExtractTo(folder, report);
+    });
 }
 
-int ExtractArchive(const Command& command, Progress& progress) {
-    std::string prefix = FolderPrefix(command.folder);
-    if (!prefix.empty()) MakeFolders(prefix.substr(0, prefix.size() - 1));
-    FileReader file(command.archive);
-    lha::ArchiveReader reader(file);
-    int files = 0;
-    while (auto header = reader.Next()) {
-        std::vector<std::string> steps = lha::SafeMemberPath(*header, IsLeadByte);
-        size_t folders = header->IsDirectory() ? steps.size() : steps.size() - 1;
-        for (size_t i = 1; i <= folders; ++i) MakeFolder(prefix + Join(steps, i));
-        if (header->IsDirectory()) continue;
-        std::string relative = Join(steps, steps.size());
-        progress.Member(relative);
-        ForMember(*header, [&] {
-            FileWriter out(prefix + relative);
-            try {
-                ProgressWriter counted(out, progress);
-                reader.Extract(counted);
-                out.Close(ModificationTime(*header));
-            } catch (...) {
-                out.Discard();
-                throw;
-            }
-        });
-        ++files;
-    }
-    return files;
-}
-
-int TestArchive(const Command& command, Progress& progress) {
-    FileReader file(command.archive);
-    lha::ArchiveReader reader(file);
-    lha::NullWriter sink;
-    int files = 0;
-    while (auto header = reader.Next()) {
-        if (header->IsDirectory()) continue;
-        progress.Member(DisplayPath(*header));
-        ProgressWriter counted(sink, progress);
-        ForMember(*header, [&] { reader.Extract(counted); });
-        ++files;
-    }
-    return files;
+Done TestArchive(const Command& command, const ProgressMaker& makeProgress) {
+    return Run(command, makeProgress, [](lha::Extraction& extraction, Report& report) { extraction.Test(report); });
 }
 
 std::string ListArchive(const Command& command) {
@@ -187,7 +128,8 @@ std::string ListArchive(const Command& command) {
         char line[96];
         std::snprintf(line, sizeof line, "%10llu %10llu %s %04X ", static_cast<unsigned long long>(header->originalSize),
                       static_cast<unsigned long long>(header->compressedSize), header->method.c_str(), header->crc);
-        listing += line + DisplayPath(*header) + (header->IsDirectory() ? "\\" : "") + "\r\n";
+        std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\');
+        listing += line + (header->IsDirectory() ? pathtext::AddTrailingDelimiter(path) : path) + "\r\n";
     }
     return listing;
 }

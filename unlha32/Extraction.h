@@ -1,30 +1,34 @@
 #pragma once
-// The jobs of Unlha over one archive. Each raises Failure or lha::Error whose
-// message names the member concerned.
+// The jobs of Unlha over one archive, through the shared member loop. Each
+// raises Failure or lha::Error whose message names the member concerned.
 
 #include "unlha32/CommandLine.h"
 #include "unlha32/ProgressWindow.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace unlha32 {
 
-struct Survey {
-    int files = 0;
-    uint64_t bytes = 0;  // original size of all files
+// Makes the progress display for the decoding of `totalBytes` bytes.
+using ProgressMaker = std::function<std::unique_ptr<Progress>(uint64_t totalBytes)>;
+
+struct Done {
+    uint64_t files = 0;              // files extracted or tested, each CRC checked
+    std::vector<std::string> links;  // symbolic links not created
 };
 
-// Reads every header and checks every name, writing nothing: an archive with
-// one unsafe name is refused whole.
-Survey SurveyArchive(const std::string& archive);
+// Extracts into the folder (created with every level it needs). Every header
+// is read and every name checked first: an archive with a name that stays
+// unsafe extracts nothing. A member that fails to decode or check is removed
+// again.
+Done ExtractArchive(const Command& command, const ProgressMaker& makeProgress);
 
-// Extracts into the folder (created with every level it needs); returns the
-// number of files. A member that fails to decode or check is removed again.
-int ExtractArchive(const Command& command, Progress& progress);
-
-// Decodes every member and checks its CRC; returns the number of files.
-int TestArchive(const Command& command, Progress& progress);
+// Decodes every member and checks its CRC, writing nothing.
+Done TestArchive(const Command& command, const ProgressMaker& makeProgress);
 
 // One line per member: size, packed size, method, CRC, path.
 std::string ListArchive(const Command& command);

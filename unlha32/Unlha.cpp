@@ -55,14 +55,20 @@ std::unique_ptr<Progress> MakeProgress(HWND owner, const Command& command, uint6
     return std::make_unique<Progress>();
 }
 
+// The success message: how many files, and the links that were not created.
+std::string Report(UINT id, const Done& done) {
+    std::string text = platform::FormatText(Text(id).c_str(), static_cast<int>(done.files));
+    if (done.links.empty()) return text;
+    text += "\r\n" + platform::FormatText(Text(IDS_LINKS_SKIPPED).c_str(), static_cast<int>(done.links.size()));
+    for (size_t i = 0; i < done.links.size(); ++i) text += (i ? ", " : " ") + done.links[i];
+    return text;
+}
+
 std::string Run(HWND owner, const Command& command) {
     if (command.action == 'l') return ListArchive(command);
-    // Every header and name first: a hostile archive extracts nothing at all.
-    Survey survey = SurveyArchive(command.archive);
-    std::unique_ptr<Progress> progress = MakeProgress(owner, command, survey.bytes);
-    if (command.action == 't')
-        return platform::FormatText(Text(IDS_TESTED).c_str(), TestArchive(command, *progress));
-    return platform::FormatText(Text(IDS_EXTRACTED).c_str(), ExtractArchive(command, *progress));
+    ProgressMaker makeProgress = [&](uint64_t totalBytes) { return MakeProgress(owner, command, totalBytes); };
+    if (command.action == 't') return Report(IDS_TESTED, TestArchive(command, makeProgress));
+    return Report(IDS_EXTRACTED, ExtractArchive(command, makeProgress));
 }
 
 }  // namespace

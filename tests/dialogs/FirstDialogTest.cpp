@@ -1,12 +1,16 @@
 // The start dialog as the user meets it, and the product registry key.
 #include "dialogs/FirstDialog.h"
+#include "dialogs/InstallPath.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "tests/support/WindowAnswerer.h"
+#include "tests/support/WinePrefix.h"
 
 #include <shlwapi.h>
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace {
 
@@ -42,22 +46,6 @@ protected:
 
     TFormFirstDialog* dialog = nullptr;
 };
-
-HWND Focus(HWND window) {
-    GUITHREADINFO info{};
-    info.cbSize = sizeof info;
-    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
-    return info.hwndFocus;
-}
-
-// Tab presses, each waited for until the focus has moved.
-void Tabs(HWND window, int count) {
-    for (int i = 0; i < count; ++i) {
-        HWND before = Focus(window);
-        PressKey(VK_TAB)(window);
-        for (int wait = 0; wait < 100 && Focus(window) == before; ++wait) Sleep(20);
-    }
-}
 
 TEST_F(FirstDialogTest, BothBoxesAreCheckedUntilTheFirstShowing) {
     EXPECT_TRUE(dialog->CheckBox1->Checked());
@@ -118,20 +106,6 @@ TEST_F(FirstDialogTest, EscTheCloseBoxAndCancelGiveCancelAndLeaveTheFields) {
         EXPECT_TRUE(dialog->RegisterProgram) << c.what;
         EXPECT_FALSE(dialog->PrepareUninstall) << c.what;
     }
-}
-
-// Position of a child window in its parent's client area, and its size.
-RECT PlaceOf(HWND control) {
-    RECT rect{};
-    GetWindowRect(control, &rect);
-    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
-    return RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
-}
-
-std::wstring TextOf(HWND window) {
-    wchar_t text[256] = {};
-    GetWindowTextW(window, text, 256);
-    return text;
 }
 
 TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
@@ -196,12 +170,227 @@ TEST_F(FirstDialogTest, LayoutCaptionsFontAndTabOrderAsTheWindowsShowThem) {
     EXPECT_NEAR((frame.top + frame.bottom) / 2, GetSystemMetrics(SM_CYSCREEN) / 2, 1);
     EXPECT_EQ(font.lfHeight, -12);
     EXPECT_EQ(font.lfCharSet, HANGEUL_CHARSET);
+    // The path box keeps a font of its own, equal to the form's, in the window colour.
+    EXPECT_FALSE(dialog->DashBox1->ParentFont());
+    EXPECT_TRUE(dialog->DashBox1->GetFont().Attributes() == dialog->GetFont().Attributes());
+    EXPECT_EQ(dialog->DashBox1->GetColor(), platform::clWindow);
     EXPECT_STREQ(font.lfFaceName, "\xB1\xBC\xB8\xB2\xC3\xBC");  // 굴림체
     EXPECT_EQ(startStyle & BS_TYPEMASK, BS_DEFPUSHBUTTON);
     std::vector<HWND> expectedOrder{dialog->DashBox1->Handle(), dialog->CheckBox1->Handle(),
                                     dialog->CheckBox2->Handle(), dialog->ButtonStart->Handle(),
                                     dialog->ButtonCancel->Handle(), dialog->DashBox1->Handle()};
     EXPECT_EQ(tabOrder, expectedOrder);
+}
+
+bool CheckedOnScreen(platform::CheckBox* box) {
+    return SendMessageW(box->Handle(), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+// What the dialog showed while it was up; the answer is Esc.
+struct Shown {
+    HWND focus = nullptr;
+    std::wstring boxText;
+    bool box1 = false, box2 = false;
+};
+
+Shown ShowAndLook(TFormFirstDialog* dialog) {
+    Shown shown;
+    WindowAnswerer answerer(kStartDialog, [&](HWND window) {
+        shown.focus = Focus(window);
+        shown.boxText = TextOf(dialog->DashBox1->Handle());
+        shown.box1 = CheckedOnScreen(dialog->CheckBox1);
+        shown.box2 = CheckedOnScreen(dialog->CheckBox2);
+        PressKey(VK_ESCAPE)(window);
+    });
+    dialog->ShowModal();
+    EXPECT_TRUE(answerer.Wait());
+    return shown;
+}
+
+std::string ProgramFilesDir() {
+    char data[MAX_PATH] = {};
+    DWORD size = sizeof data;
+    RegGetValueA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion", "ProgramFilesDir",
+                 RRF_RT_REG_SZ, nullptr, data, &size);
+    return data;
+}
+
+DWORD ValueCount(HKEY key) {
+    DWORD values = 0;
+    RegQueryInfoKeyA(key, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &values, nullptr, nullptr, nullptr,
+                     nullptr);
+    return values;
+}
+
+TEST_F(FirstDialogTest, AFirstRunCreatesTheKeyAndOffersTheProgramFilesFolderWithBothOptionsOff) {
+    EXPECT_EQ(TextOf(dialog->DashBox1->Handle()), L"DashBox1");
+    dialog->ProjectName = "Sample&Co";
+    dialog->GameTitle = "%s 100% Game";
+    Shown shown = ShowAndLook(dialog);
+
+    std::string expected = ProgramFilesDir() + "\\Vantrel\\Qelvar\\";
+    EXPECT_EQ(dialog->BaseFolder, expected);
+    EXPECT_EQ(shown.boxText, Wide(expected));
+    EXPECT_EQ(shown.focus, dialog->DashBox1->Handle());
+    EXPECT_FALSE(shown.box1);
+    EXPECT_FALSE(shown.box2);
+    EXPECT_FALSE(dialog->RegisterProgram);
+    EXPECT_FALSE(dialog->PrepareUninstall);
+    // The title and the project name go in as they are.
+    EXPECT_EQ(Wide(dialog->Label1->Caption()), L"%s 100% Game 를 설치합니다.");
+    EXPECT_EQ(Wide(dialog->Label2->Caption()), L"지정된 패스의 아래에「Sample&Co」폴더를 작성합니다.");
+
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, kProductKey, 0, KEY_READ, &key), ERROR_SUCCESS);
+    EXPECT_EQ(ValueCount(key), 0u);
+    RegCloseKey(key);
+}
+
+// Stores one value of any type in the product key.
+void PutValue(const char* name, DWORD type, const std::string& data) {
+    HKEY key = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kProductKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, type, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>(data.size() + 1));
+    RegCloseKey(key);
+}
+
+TEST_F(FirstDialogTest, StoredValuesAreShownWithTheFolderInFolderFormAndReadAgainAtEachShowing) {
+    struct Case {
+        DWORD type;
+        std::string path;
+        const char *option1, *option2;
+        std::string folder;
+    } cases[] = {
+        {REG_SZ, "D:\\Games", "1", "0", "D:\\Games\\"},
+        {REG_SZ, "D:\\Games\\", "0", "1", "D:\\Games\\"},
+        {REG_SZ, "", "1", "1", "\\"},
+        {REG_EXPAND_SZ, "%ProgramFiles%\\게임", "0", "0", "%ProgramFiles%\\게임\\"},
+    };
+    // One dialog for all: each showing reads the key again.
+    for (const Case& c : cases) {
+        SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
+        PutValue(kApplicationPathValue, c.type, c.path);
+        PutValue(kRegisterProgramOptionValue, REG_SZ, c.option1);
+        PutValue(kPrepareUninstallOptionValue, REG_SZ, c.option2);
+        Shown shown = ShowAndLook(dialog);
+        EXPECT_EQ(dialog->BaseFolder, c.folder) << c.path;
+        EXPECT_EQ(shown.boxText, Wide(c.folder)) << c.path;
+        EXPECT_EQ(shown.box1, *c.option1 == '1') << c.path;
+        EXPECT_EQ(shown.box2, *c.option2 == '1') << c.path;
+        EXPECT_EQ(dialog->RegisterProgram, *c.option1 == '1') << c.path;
+        EXPECT_EQ(dialog->PrepareUninstall, *c.option2 == '1') << c.path;
+    }
+}
+
+TEST_F(FirstDialogTest, AValueOfAWrongTypeIsShownInTheStandardErrorBoxAndStopsTheFilling) {
+    Application::Instance().SetTitle("Setup");
+    struct Case {
+        const char* value;
+        std::wstring message;
+    } cases[] = {
+        {kApplicationPathValue, L"'ApplicationPath' 의 데이터 형이 부정합니다."},
+        {kRegisterProgramOptionValue, L"'RegisterProgramOption' 의 데이터 형이 부정합니다."},
+        {kPrepareUninstallOptionValue, L"'PrepareUninstallOption' 의 데이터 형이 부정합니다."},
+    };
+    for (const Case& c : cases) {
+        NewDialog();
+        Application::Instance().SetTitle("Setup");
+        SHDeleteKeyA(HKEY_CURRENT_USER, kProductKey);
+        PutValue(kRegisterProgramOptionValue, REG_SZ, "0");
+        PutValue(c.value, REG_BINARY, "1");
+        WindowAnswerer error({"#32770", L"Setup"}, ClickButton(IDOK));
+        Shown shown = ShowAndLook(dialog);
+        ASSERT_TRUE(error.Wait()) << c.value;
+        SeenWindow seen = error.Seen();
+        EXPECT_EQ(seen.text, c.message);
+        EXPECT_EQ(seen.icon, SystemIcon(IDI_HAND)) << c.value;
+        EXPECT_EQ(seen.buttons, std::vector<int>{IDOK}) << c.value;
+        // The dialog still opens, showing what the form holds.
+        EXPECT_EQ(shown.boxText, L"DashBox1") << c.value;
+        EXPECT_TRUE(shown.box1) << c.value;
+        EXPECT_TRUE(shown.box2) << c.value;
+        EXPECT_EQ(Wide(dialog->Label1->Caption()), L" 를 설치합니다.") << c.value;
+    }
+}
+
+// Waits until a window has gone from the screen.
+void WaitHidden(HWND window) {
+    for (int wait = 0; wait < 250 && IsWindow(window) && IsWindowVisible(window); ++wait) Sleep(20);
+}
+
+POINT Centre(HWND window) {
+    RECT rect{};
+    GetWindowRect(window, &rect);
+    return POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+}
+
+TEST_F(FirstDialogTest, ThePathBoxOpensAFreshInstallFolderDialogWhoseOkAloneChangesTheBaseFolder) {
+    ScratchFolder scratch("BaseFolderChoice");
+    CreateDirectoryA((scratch / "start").c_str(), nullptr);
+    CreateDirectoryA((scratch / "chosen").c_str(), nullptr);
+    OpenProductKey().WriteString(kApplicationPathValue, scratch / "start");
+
+    // What each install-folder dialog showed, and what the path box showed after it.
+    struct Seen {
+        HWND window = nullptr;
+        HWND owner = nullptr;
+        POINT centre{};
+        std::string edit;
+        std::wstring boxAfter;
+    };
+    std::vector<Seen> seen;
+    POINT startCentre{};
+    WindowAnswerer answerer(kStartDialog, [&](HWND start) {
+        startCentre = Centre(start);
+        for (bool ok : {false, true}) {
+            Seen shown;
+            WindowAnswerer choice({"TFormInstallPath", L"설치 기준 경로"}, [&](HWND window) {
+                shown.window = window;
+                shown.owner = GetWindow(window, GW_OWNER);
+                shown.centre = Centre(window);
+                shown.edit = FormInstallPath->Edit1->Text();
+                // A refused path first, then Cancel; or a good one.
+                std::string typed = ok ? scratch / "chosen" : "Q:\\GAMES";
+                std::optional<WindowAnswerer> refusal;
+                if (!ok) refusal.emplace(WindowMatch{"#32770", L""}, ClickButton(IDOK));
+                SendMessageA(FormInstallPath->Edit1->Handle(), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+                SendMessageA(FormInstallPath->ButtonOk->Handle(), BM_CLICK, 0, 0);
+                if (!ok) ClickButton(IDCANCEL)(window);
+            });
+            // Space on the focused path box clicks it.
+            for (int wait = 0; wait < 100 && Focus(start) != dialog->DashBox1->Handle(); ++wait) Sleep(20);
+            PressKey(VK_SPACE)(start);
+            choice.Wait();
+            WaitHidden(shown.window);
+            shown.boxAfter = TextOf(dialog->DashBox1->Handle());
+            seen.push_back(shown);
+        }
+        PressKey(VK_ESCAPE)(start);
+    });
+    dialog->ShowModal();
+    ASSERT_TRUE(answerer.Wait());
+    ASSERT_EQ(seen.size(), 2u);
+
+    EXPECT_NE(seen[0].window, seen[1].window);
+    for (const Seen& s : seen) {
+        EXPECT_EQ(s.owner, dialog->Handle());
+        EXPECT_NEAR(s.centre.x, startCentre.x, 1);
+        EXPECT_NEAR(s.centre.y, startCentre.y, 1);
+    }
+    // The base folder is handed in; Cancel, also after a refused path, leaves
+    // it, and OK replaces it in folder form.
+    EXPECT_EQ(seen[0].edit, scratch / "start");
+    EXPECT_EQ(seen[0].boxAfter, Wide(scratch / "start\\"));
+    EXPECT_EQ(seen[1].edit, scratch / "start");
+    EXPECT_EQ(seen[1].boxAfter, Wide(scratch / "chosen\\"));
+    EXPECT_EQ(dialog->BaseFolder, scratch / "chosen\\");
+
+    // Each dialog is released once the click is over.
+    Application::Instance().ProcessMessages();
+    EXPECT_EQ(FormInstallPath, nullptr);
+    EXPECT_EQ(dialog->FindComponent("FormInstallPath"), nullptr);
 }
 
 constexpr char kScratchValue[] = "RegisterProgramOption";

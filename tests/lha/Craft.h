@@ -7,6 +7,7 @@
 #include "lha/Crc16.h"
 #include "lha/Header.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -135,5 +136,30 @@ private:
     lha::MemoryWriter sink_;
     lha::BitWriter writer_{sink_};
 };
+
+// A -lh5- stream that decodes to 1 + 256 * `matches` zero bytes, however
+// many: a literal zero, then matches of 256 bytes one back. The first block
+// has a two-symbol literal code; every further block codes one match length
+// and one position alone, so that its symbols take no bits at all.
+inline Bytes Lh5Zeros(uint64_t matches) {
+    Stream stream;
+    uint64_t first = std::min<uint64_t>(matches, 65534);
+    stream.Bits(static_cast<uint32_t>(first + 1), 16);
+    // Code-length code: four lengths 0, 0, 1, (no zero run) 1.
+    stream.Bits(4, 5).Bits(0, 3).Bits(0, 3).Bits(1, 3).Bits(0, 2).Bits(1, 3);
+    // Literal code: 510 lengths, 1 for the zero byte and for the 256-byte
+    // match (symbol 509), 508 zeros between them ("1", "0" + 488, "1").
+    stream.Bits(510, 9).Bits(1, 1).Bits(0, 1).Bits(488, 9).Bits(1, 1);
+    stream.Bits(0, 4).Bits(0, 4);  // position code: distance 1 alone
+    stream.Bits(0, 1);             // the literal
+    for (uint64_t i = 0; i < first; ++i) stream.Bits(1, 1);
+    for (uint64_t left = matches - first; left > 0;) {
+        uint64_t block = std::min<uint64_t>(left, 65535);
+        stream.Bits(static_cast<uint32_t>(block), 16);
+        stream.Bits(0, 5).Bits(0, 5).Bits(0, 9).Bits(509, 9).Bits(0, 4).Bits(0, 4);
+        left -= block;
+    }
+    return stream.Finish();
+}
 
 }  // namespace craft

@@ -20,7 +20,7 @@ Entries ReadArchive(const std::vector<uint8_t>& bytes, bool background = false) 
     Entries entries;
     while (auto header = archive.Next()) {
         std::string path;
-        for (const std::string& step : lha::SafeMemberPath(*header, lha::NoLeadBytes)) path += (path.empty() ? "" : "/") + step;
+        for (const std::string& step : lha::PlanMember(*header, lha::NoLeadBytes).steps) path += (path.empty() ? "" : "/") + step;
         lha::MemoryWriter out;
         archive.Extract(out);
         entries[header->IsDirectory() ? path + "/" : path] = out.bytes;

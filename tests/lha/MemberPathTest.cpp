@@ -1,5 +1,6 @@
-// Splitting stored paths into steps, and refusing names that would leave the
-// destination folder.
+// Splitting stored paths into steps, making absolute paths relative, passing
+// links over, and refusing names that would still leave the destination
+// folder.
 
 #include "lha/Error.h"
 #include "lha/MemberPath.h"
@@ -9,14 +10,28 @@
 namespace {
 
 using Steps = std::vector<std::string>;
+using Kind = lha::MemberPlan::Kind;
 
 // Shift_JIS (code page 932) lead bytes.
 bool IsShiftJisLead(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
-TEST(MemberPath, SplitsAtEachSeparatorKind) {
+lha::Header Member(const std::string& method, const std::string& directory, const std::string& name,
+                   uint16_t unixMode = 0) {
+    lha::Header header;
+    header.method = method;
+    header.directory = directory;
+    header.name = name;
+    if (unixMode) header.unixMode = unixMode;
+    return header;
+}
+
+TEST(MemberPath, SplitsAndShowsAtEachSeparatorKind) {
     EXPECT_EQ(lha::SplitPath("a\\b/c\xff" "d", lha::NoLeadBytes), (Steps{"a", "b", "c", "d"}));
     EXPECT_EQ(lha::SplitPath("a//./b/", lha::NoLeadBytes), (Steps{"a", "b"}));
-    EXPECT_EQ(lha::SplitPath("/etc/passwd", lha::NoLeadBytes), (Steps{"", "etc", "passwd"}));
+    EXPECT_EQ(lha::SplitPath("//etc/passwd", lha::NoLeadBytes), (Steps{"etc", "passwd"}));
+    EXPECT_EQ(lha::ShownPath("\\a\\b/c\xff" "d", lha::NoLeadBytes, '/'), "/a/b/c/d");
+    // A name that would retitle the terminal shows its control bytes as '?'.
+    EXPECT_EQ(lha::ShownPath("/tmp/\x1b]2;title\x07\x7f", lha::NoLeadBytes, '\\'), "\\tmp\\?]2;title??");
 }
 
 TEST(MemberPath, A5CTrailByteIsNoSeparatorUnderCodePage932) {
@@ -24,47 +39,71 @@ TEST(MemberPath, A5CTrailByteIsNoSeparatorUnderCodePage932) {
     const std::string path = "\x95\x5C\\file.txt";
     EXPECT_EQ(lha::SplitPath(path, IsShiftJisLead), (Steps{"\x95\x5C", "file.txt"}));
     EXPECT_EQ(lha::SplitPath(path, lha::NoLeadBytes), (Steps{"\x95", "file.txt"}));
+    EXPECT_EQ(lha::ShownPath(path, IsShiftJisLead, '/'), "\x95\x5C/file.txt");
 }
 
-TEST(MemberPath, RefusesNamesThatLeaveTheFolder) {
-    const std::vector<std::pair<std::string, const char*>> unsafe = {
-        {"../evil.txt", "\"..\""},       {"a/../../evil", "\"..\""},        {"a\\..\\..\\evil", "\"..\""},
-        {"/etc/passwd", "absolute"},     {"\\\\server\\share\\x", "absolute"}, {"C:\\Windows\\x", "drive"},
-        {"C:evil", "drive"},             {"a/.../b", "\"..\""},             {"a/.. /b", "\"..\""},
-        {"a/CON", "device"},             {"nul.txt", "device"},              {"lpt1", "device"},
-        {"\xff" "abs", "absolute"},      {"", "no name"},
+struct Planned {
+    const char* what;
+    lha::Header header;
+    Kind kind;
+    Steps steps;
+    bool rootDropped;
+};
+
+TEST(MemberPath, PlansAbsolutePathsBelowTheFolderAndPassesLinksOver) {
+    const std::vector<Planned> cases = {
+        {"plain level 2", Member("-lh5-", "game\xff" "data\xff", "..hidden.dat"), Kind::File,
+         {"game", "data", "..hidden.dat"}, false},
+        {"absolute", Member("-lh0-", "", "/etc/passwd"), Kind::File, {"etc", "passwd"}, true},
+        {"disk name first", Member("-lh5-", "", "\\Macintosh HD\\Games\\Read Me"), Kind::File,
+         {"Macintosh HD", "Games", "Read Me"}, true},
+        {"server", Member("-lh0-", "", "\\\\server\\share\\x"), Kind::File, {"server", "share", "x"}, true},
+        {"level 2 directory from the root", Member("-lh5-", "\xff" "abs\xff", "f"), Kind::File, {"abs", "f"}, true},
+        {"folder", Member("-lhd-", "game\xff" "empty\xff", ""), Kind::Folder, {"game", "empty"}, false},
+        {"the folder itself", Member("-lhd-", "", "/"), Kind::Folder, {}, false},
+        {"Unix link entry", Member("-lhd-", "lib\xff", "lib.so|/usr/lib/lib.so.1"), Kind::Link, {"lib", "lib.so"},
+         false},
+        {"Unix link entry with the target's folders as directory", Member("-lhd-", "etc|..\xff..\xff", "etc"),
+         Kind::Link, {"etc"}, false},
+        {"link by its mode", Member("-lh0-", "", "ok", 0xA1FF), Kind::Link, {"ok"}, false},
     };
-    for (const auto& [path, why] : unsafe) {
-        lha::Header header;
-        header.method = "-lh0-";
-        header.name = path;
-        try {
-            lha::SafeMemberPath(header, lha::NoLeadBytes);
-            ADD_FAILURE() << path;
-        } catch (const lha::Error& error) {
-            EXPECT_EQ(error.Kind(), lha::ErrorKind::UnsafeName) << path;
-            EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << path << ": " << error.what();
-        }
+    for (const Planned& c : cases) {
+        lha::MemberPlan plan = lha::PlanMember(c.header, lha::NoLeadBytes);
+        EXPECT_EQ(plan.kind, c.kind) << c.what;
+        EXPECT_EQ(plan.steps, c.steps) << c.what;
+        EXPECT_EQ(plan.rootDropped, c.rootDropped) << c.what;
     }
 }
 
-TEST(MemberPath, RefusesLinksAndAcceptsOrdinaryNames) {
-    lha::Header link;
-    link.method = "-lh0-";
-    link.name = "ok";
-    link.unixMode = 0xA1FF;
-    EXPECT_THROW(lha::SafeMemberPath(link, lha::NoLeadBytes), lha::Error);
-
-    lha::Header unixLink;
-    unixLink.method = "-lhd-";
-    unixLink.name = "lib.so|lib.so.1";
-    EXPECT_THROW(lha::SafeMemberPath(unixLink, lha::NoLeadBytes), lha::Error);
-
-    lha::Header plain;
-    plain.method = "-lh5-";
-    plain.directory = "game\xff" "data\xff";
-    plain.name = "..hidden.dat";
-    EXPECT_EQ(lha::SafeMemberPath(plain, lha::NoLeadBytes), (Steps{"game", "data", "..hidden.dat"}));
+TEST(MemberPath, RefusesNamesThatStayUnsafe) {
+    const std::vector<std::pair<lha::Header, const char*>> unsafe = {
+        {Member("-lh0-", "", "../evil.txt"), "\"..\""},
+        {Member("-lh0-", "", "a/../../evil"), "\"..\""},
+        {Member("-lh0-", "", "a\\..\\..\\evil"), "\"..\""},
+        {Member("-lh0-", "", "/../evil"), "\"..\""},
+        {Member("-lh0-", "", "a/.../b"), "\"..\""},
+        {Member("-lh0-", "", "a/.. /b"), "\"..\""},
+        {Member("-lh5-", "..\xff", "evil"), "\"..\""},
+        {Member("-lhd-", "", "../evil|target"), "\"..\""},
+        {Member("-lh0-", "", "C:\\Windows\\x"), "drive"},
+        {Member("-lh0-", "", "C:evil"), "drive"},
+        {Member("-lh0-", "", "\\\\?\\C:\\x"), "drive"},
+        {Member("-lh0-", "", "file.txt:stream"), "stream"},
+        {Member("-lh0-", "", "a/CON"), "device"},
+        {Member("-lh0-", "", "nul.txt"), "device"},
+        {Member("-lh0-", "", "lpt1"), "device"},
+        {Member("-lh0-", "", ""), "no name"},
+        {Member("-lh0-", "", "\\/"), "no name"},
+    };
+    for (const auto& [header, why] : unsafe) {
+        try {
+            lha::PlanMember(header, lha::NoLeadBytes);
+            ADD_FAILURE() << header.Path();
+        } catch (const lha::Error& error) {
+            EXPECT_EQ(error.Kind(), lha::ErrorKind::UnsafeName) << header.Path();
+            EXPECT_NE(std::string(error.what()).find(why), std::string::npos) << header.Path() << ": " << error.what();
+        }
+    }
 }
 
 }  // namespace

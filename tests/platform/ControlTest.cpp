@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using namespace platform;
@@ -93,6 +95,29 @@ TEST_F(ControlTest, MouseInputOnAWindowlessChildReachesItAndStaysWithItWhileHeld
     SendMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(42, 42));
     EXPECT_EQ(spot->events, (std::vector<std::string>{"down 5,6", "move 50,50", "up 50,50", "down 1,1", "click",
                                                       "up 2,2"}));
+}
+
+BOOL CALLBACK CollectChild(HWND window, LPARAM list) {
+    reinterpret_cast<std::vector<HWND>*>(list)->push_back(window);
+    return TRUE;
+}
+
+TEST(WinControl, AChildAskedForItsWindowBeforeItsParentGetsOneWindow) {
+    Application::Instance().Initialize();
+    HostForm& form = Application::Instance().CreateForm<HostForm>();
+    Surface& first = form.Create<Surface>();
+    first.SetParent(&form);
+    Surface& second = form.Create<Surface>();
+    second.SetParent(&form);
+    // Makes the form's window, which makes its children's.
+    HWND window = second.Handle();
+    std::vector<HWND> children;
+    EnumChildWindows(form.Handle(), CollectChild, reinterpret_cast<LPARAM>(&children));
+    std::sort(children.begin(), children.end());
+    std::vector<HWND> expected{first.Handle(), window};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(children, expected);
+    Application::Instance().Shutdown();
 }
 
 }  // namespace

@@ -120,6 +120,34 @@ WindowAnswerer::Action CloseWindow() {
     return [](HWND window) { PostMessageW(window, WM_CLOSE, 0, 0); };
 }
 
+HWND Focus(HWND window) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &info);
+    return info.hwndFocus;
+}
+
+RECT PlaceOf(HWND control) {
+    RECT rect{};
+    GetWindowRect(control, &rect);
+    MapWindowPoints(nullptr, GetParent(control), reinterpret_cast<POINT*>(&rect), 2);
+    return RECT{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+}
+
+std::wstring TextOf(HWND window) {
+    wchar_t text[256] = {};
+    GetWindowTextW(window, text, 256);
+    return text;
+}
+
+void Tabs(HWND window, int count) {
+    for (int i = 0; i < count; ++i) {
+        HWND before = Focus(window);
+        PressKey(VK_TAB)(window);
+        for (int wait = 0; wait < 100 && Focus(window) == before; ++wait) Sleep(20);
+    }
+}
+
 HICON SystemIcon(LPCSTR id) { return LoadIconA(nullptr, id); }
 
 std::wstring Wide(const std::string& text) {

@@ -71,6 +71,16 @@ WindowAnswerer::Action ClickButton(int controlId);  // BM_CLICK on the control w
 WindowAnswerer::Action PressKey(UINT virtualKey);   // key down and up to the window's focus
 WindowAnswerer::Action CloseWindow();               // WM_CLOSE, as the close box does
 
+// The window that has the keyboard focus in the thread of `window`.
+HWND Focus(HWND window);
+// Position of a child window in its parent's client area (left, top), and
+// its size (right: width, bottom: height).
+RECT PlaceOf(HWND control);
+// A window's text, as UTF-16.
+std::wstring TextOf(HWND window);
+// Tab presses to the focus of `window`'s thread, each waited for until the focus has moved.
+void Tabs(HWND window, int count);
+
 // The system message-box icons, for comparing with SeenWindow::icon.
 HICON SystemIcon(LPCSTR id);
 

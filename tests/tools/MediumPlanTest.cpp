@@ -1,7 +1,8 @@
-// How mkmedium cuts an archive for floppies, and the settings it writes: the
-// rules as tables of cases.
+// How mkmedium cuts an archive for floppies, the settings it writes and the
+// labels of its disk images: the rules as tables of cases.
 
 #include "tools/mkmedium/Medium.h"
+#include "tools/mkmedium/MediumImage.h"
 #include "tools/mkmedium/Settings.h"
 
 #include <gtest/gtest.h>
@@ -84,6 +85,37 @@ TEST(Settings, AreWrittenInCodePage949AndReadBack) {
     EXPECT_EQ(read.gameTitle, "샘플 게임");
     EXPECT_EQ(read.diskNumber, 3);
     EXPECT_THROW(mkmedium::ParseSettings("[Other]\r\nProjectName=a\r\nGameTitle=b\r\n", 949), std::runtime_error);
+}
+
+// A FAT label holds 11 capitals, digits and a few signs; a Joliet label 16
+// characters, an ISO 9660 one 32 bytes.
+TEST(ImageLabels, FitWhatTheFileSystemHolds) {
+    const struct {
+        const char* project;
+        int disk;
+        const char* label;
+    } floppies[] = {
+        {"Sample", 1, "SAMPLE 1"},
+        {"Vantrel Chronicles", 12, "VANTREL 12"},
+        {"abcdefghijklmn", 3, "ABCDEFGHI 3"},
+        {"My.Game+2", 2, "MYGAME2 2"},
+        {"샘플 게임", 1, "DISK 1"},
+        {"샘플Q", 4, "Q 4"},
+        {"war(1)!", 2, "WAR(1)! 2"},
+    };
+    for (const auto& c : floppies) EXPECT_EQ(mkmedium::FloppyLabel(c.project, c.disk), c.label) << c.project;
+
+    const struct {
+        const char* title;
+        const char* label;
+    } cds[] = {
+        {"샘플 게임", "샘플 게임"},
+        {"A Very Long English Game Title", "A Very Long Engl"},
+        {"샘플 게임 타이틀이 아주 긴 게임", "샘플 게임 타이틀이 아"},  // ten Hangul syllables take 30 bytes
+        {"Sixteen letters!", "Sixteen letters!"},
+        {"Fifteen letters and", "Fifteen letters"},
+    };
+    for (const auto& c : cds) EXPECT_EQ(mkmedium::CdLabel(c.title), c.label) << c.title;
 }
 
 }  // namespace

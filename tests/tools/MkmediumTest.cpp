@@ -1,7 +1,9 @@
 // mkmedium as a publisher runs it, with stand-in programs: the medium's
 // files and their fit on each disk, the joined volumes unpacked by lhasa and
 // by our lzh, cuts exactly at a member's end, the check naming a damaged
-// disk, the same bytes from the same input, and each refusal.
+// disk, the same bytes from the same input, and each refusal. Disk images
+// are read back by programs other than the ones that wrote them: 7z and
+// fsck.fat for FAT, bsdtar and isoinfo for ISO 9660.
 
 #include "tests/lha/Fixtures.h"
 #include "tests/lha/Shell.h"
@@ -18,6 +20,8 @@
 #include <random>
 #include <map>
 #include <set>
+#include <sstream>
+#include <thread>
 
 namespace {
 
@@ -228,11 +232,26 @@ TEST_F(Medium, AnotherCodePageCarriesNamesAndTitle) {
 TEST_F(Medium, TheSameInputGivesTheSameBytes) {
     Put("data/a.txt", Text(70000));
     Put("data/b.bin", Noise(800000, 7));
-    for (const std::string method : {"lh5", "lh7"}) {
-        std::string options = "--project Sample --title '샘플 게임' --method " + method;
-        ASSERT_EQ(Build("720k", "first-" + method, options).status, 0);
-        ASSERT_EQ(Build("720k", "second-" + method, options).status, 0);
-        EXPECT_EQ(fixtures::Snapshot(work_ / ("first-" + method)), fixtures::Snapshot(work_ / ("second-" + method)));
+    const struct {
+        const char* name;
+        const char* medium;
+        const char* options;
+        bool images;  // which record times
+    } cases[] = {
+        {"lh5", "720k", "--method lh5", false},
+        {"lh7", "720k", "--method lh7", false},
+        {"floppy-images", "720k", "--image", true},
+        {"cd-image", "folder", "--image", true},
+    };
+    for (const auto& c : cases) {
+        std::string options = std::string("--project Sample --title '샘플 게임' ") + c.options;
+        ASSERT_EQ(Build(c.medium, std::string("first-") + c.name, options).status, 0);
+        // Past a FAT time stamp's two seconds: a later run must not record its own time.
+        if (c.images) std::this_thread::sleep_for(std::chrono::milliseconds(2100));
+        ASSERT_EQ(Build(c.medium, std::string("second-") + c.name, options).status, 0);
+        EXPECT_EQ(fixtures::Snapshot(work_ / (std::string("first-") + c.name)),
+                  fixtures::Snapshot(work_ / (std::string("second-") + c.name)))
+            << c.name;
     }
 }
 
@@ -325,6 +344,8 @@ TEST_F(Medium, RefusesWhatCannotMakeAWorkingMedium) {
         {"a name without code-page 949 form", [&] { Put("smile\xF0\x9F\x98\x80.txt", {'x'}); }, "--project P" + title, 1,
          "smile\xF0\x9F\x98\x80.txt"},
         {"an unknown medium", [] {}, "--project P" + title, 2, "unknown medium", "2.88m"},
+        {"a project name that a CD image's Joliet names would cut", [] {},
+         "--image --project " + std::string(100, 'p') + title, 1, "too long for a CD image", "folder"},
     };
     for (const Case& c : cases) {
         TearDown();
@@ -340,6 +361,279 @@ TEST_F(Medium, RefusesWhatCannotMakeAWorkingMedium) {
     fixtures::WriteFile(work_ / "busy" / "keep.txt", {'k'});
     EXPECT_EQ(Build("720k", "busy").status, 1);
     EXPECT_EQ(fixtures::Snapshot(work_ / "busy").size(), 1u);
+}
+
+// What 7z tells of a FAT image: the file system's properties ("Label",
+// "Free Space", ...) and each file's ("Path", "Modified", ...).
+struct SevenZipListing {
+    std::map<std::string, std::string> image;
+    std::map<std::string, std::map<std::string, std::string>> files;
+};
+
+SevenZipListing ListImage(const fs::path& image) {
+    shell::Outcome run = shell::Run("7z l -slt " + Quote(image));
+    EXPECT_EQ(run.status, 0) << run.output;
+    SevenZipListing listing;
+    std::istringstream lines(run.output);
+    std::string line;
+    bool inFiles = false;
+    std::map<std::string, std::string> file;
+    auto endFile = [&] {
+        if (file.count("Path")) listing.files[file["Path"]] = file;
+        file.clear();
+    };
+    while (std::getline(lines, line)) {
+        if (line.rfind("----------", 0) == 0) inFiles = true;
+        size_t equals = line.find(" = ");
+        if (line.empty()) endFile();
+        if (equals == std::string::npos) continue;
+        (inFiles ? file : listing.image)[line.substr(0, equals)] = line.substr(equals + 3);
+    }
+    endFile();
+    return listing;
+}
+
+uint16_t Word(const Bytes& bytes, size_t at) { return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8); }
+
+// Each floppy kind as an image: the standard boot sector, the files of the
+// folder medium built from the same input with their bytes and times, the
+// label and the free space, all as tools other than mtools read them.
+TEST_F(Medium, FloppyImagesHoldWhatTheFoldersHold) {
+    Put("data/sound.wav", Noise(1600000, 10));
+    Put("data/맵.txt", Text(90000));
+    ASSERT_EQ(shell::Run("touch -d '2001-02-03 04:05:06' " + Quote(work_ / "programs" / "setup.exe")).status, 0);
+    const struct {
+        const char* medium;
+        const char* project;
+        const char* label;  // of disk 1
+        uint64_t imageSize, capacity;
+        int clusterSectors, rootEntries, sectors, media, trackSectors, disks;
+    } kinds[] = {
+        {"720k", "Sample", "SAMPLE 1", 737280, 730112, 2, 112, 1440, 0xF9, 9, 3},
+        {"1.2m", "샘플", "DISK 1", 1228800, 1213952, 1, 224, 2400, 0xF9, 15, 2},
+        {"1.44m", "Vantrel Chronicles", "VANTREL C 1", 1474560, 1457664, 1, 224, 2880, 0xF0, 18, 2},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.medium);
+        const std::string options = std::string("--project '") + kind.project + "' --title '샘플 게임'";
+        ASSERT_EQ(Build(kind.medium, std::string("folders-") + kind.medium, options).status, 0);
+        const fs::path images = work_ / (std::string("images-") + kind.medium);
+        shell::Outcome run = Build(kind.medium, images.filename(), options + " --image");
+        ASSERT_EQ(run.status, 0) << run.output;
+        EXPECT_NE(run.output.find("disk1.img: setup.exe"), std::string::npos) << run.output;
+
+        std::set<std::string> written;
+        for (const auto& entry : fs::directory_iterator(images)) written.insert(entry.path().filename());
+        std::set<std::string> expected;
+        for (int disk = 1; disk <= kind.disks; ++disk) expected.insert("disk" + std::to_string(disk) + ".img");
+        EXPECT_EQ(written, expected);
+
+        for (int disk = 1; disk <= kind.disks; ++disk) {
+            SCOPED_TRACE(disk);
+            const fs::path image = images / ("disk" + std::to_string(disk) + ".img");
+            const fs::path folder = work_ / (std::string("folders-") + kind.medium) / ("disk" + std::to_string(disk));
+            const Bytes bytes = fixtures::ReadFile(image);
+            ASSERT_EQ(bytes.size(), kind.imageSize);
+            EXPECT_TRUE(bytes[0] == 0xEB || bytes[0] == 0xE9);  // the jump by which DOS and Windows know a FAT disk
+            EXPECT_EQ(Word(bytes, 11), 512);
+            EXPECT_EQ(bytes[13], kind.clusterSectors);
+            EXPECT_EQ(Word(bytes, 14), 1);  // reserved sectors
+            EXPECT_EQ(bytes[16], 2);        // copies of the FAT
+            EXPECT_EQ(Word(bytes, 17), kind.rootEntries);
+            EXPECT_EQ(Word(bytes, 19), kind.sectors);
+            EXPECT_EQ(bytes[21], kind.media);
+            EXPECT_EQ(Word(bytes, 24), kind.trackSectors);
+            EXPECT_EQ(Word(bytes, 26), 2);  // heads
+            EXPECT_EQ(Word(bytes, 510), 0xAA55);
+
+            // fsck.fat lies in sbin, which a user's PATH may lack.
+            shell::Outcome fsck = shell::Run("PATH=$PATH:/usr/sbin:/sbin fsck.fat -n " + Quote(image));
+            EXPECT_EQ(fsck.status, 0) << fsck.output;
+
+            SevenZipListing listing = ListImage(image);
+            std::string label = kind.label;
+            if (disk > 1) label.back() = static_cast<char>('0' + disk);
+            EXPECT_EQ(listing.image["Label"], label);
+            const uint64_t cluster = 512u * kind.clusterSectors;
+            uint64_t used = 0;
+            for (const auto& entry : fs::directory_iterator(folder))
+                used += (entry.file_size() + cluster - 1) / cluster * cluster;
+            EXPECT_EQ(listing.image["Free Space"], std::to_string(kind.capacity - used));
+            if (disk == 1) {
+                EXPECT_EQ(listing.files["setup.exe"]["Modified"], "2001-02-03 04:05:06");
+            }
+
+            fs::path unpacked = work_ / "unpacked";
+            fs::remove_all(unpacked);
+            shell::Outcome extract = shell::Run("7z x -y -o" + Quote(unpacked) + " " + Quote(image));
+            ASSERT_EQ(extract.status, 0) << extract.output;
+            EXPECT_EQ(fixtures::Snapshot(unpacked), fixtures::Snapshot(folder));
+        }
+        shell::Outcome check = Mkmedium("--check " + Quote(images));
+        EXPECT_EQ(check.status, 0) << check.output;
+        EXPECT_NE(check.output.find(std::to_string(kind.disks) + " disk(s)"), std::string::npos) << check.output;
+        EXPECT_EQ(Mkmedium("--check " + Quote(images / "disk2.img")).status, 0);
+    }
+}
+
+// The CD image: Hangul names in Joliet form, the title as its label, the
+// files of the folder medium with their times.
+TEST_F(Medium, ACdImageCarriesJolietNamesAndTheTitle) {
+    Put("data/지도.map", Text(40000));
+    ASSERT_EQ(shell::Run("touch -d '2001-02-03 04:05:06' " + Quote(work_ / "programs" / "setup.exe")).status, 0);
+    const std::string options = "--project 샘플 --title '샘플 게임'";
+    ASSERT_EQ(Build("folder", "folder", options).status, 0);
+    shell::Outcome run = Build("folder", "cd", options + " --image");
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_NE(run.output.find("샘플.iso: setup.exe"), std::string::npos) << run.output;
+    const fs::path image = work_ / "cd" / "샘플.iso";
+    EXPECT_EQ(std::distance(fs::directory_iterator(work_ / "cd"), fs::directory_iterator()), 1);
+
+    // No Rock Ridge names: bsdtar's Hangul names come from the Joliet tree.
+    shell::Outcome extract = shell::Run("mkdir " + Quote(work_ / "unpacked") + " && bsdtar -x -C " +
+                                        Quote(work_ / "unpacked") + " -f " + Quote(image));
+    ASSERT_EQ(extract.status, 0) << extract.output;
+    EXPECT_EQ(fixtures::Snapshot(work_ / "unpacked"), fixtures::Snapshot(work_ / "folder"));
+    EXPECT_EQ(fixtures::ModificationTime(work_ / "unpacked" / "setup.exe"),
+              fixtures::ModificationTime(work_ / "programs" / "setup.exe"));
+
+    shell::Outcome info = shell::Run("isoinfo -d -i " + Quote(image) + " && isoinfo -l -i " + Quote(image));
+    EXPECT_NE(info.output.find("Volume id: 샘플 게임\n"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("Joliet"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("NO Rock Ridge"), std::string::npos) << info.output;
+    EXPECT_NE(info.output.find("SETUP.EXE;1"), std::string::npos) << info.output;  // the plain ISO 9660 names
+    // The Joliet volume descriptor (sector 17) names the volume in UCS-2, big-endian.
+    const Bytes bytes = fixtures::ReadFile(image);
+    const size_t joliet = 17 * 2048;
+    ASSERT_GT(bytes.size(), joliet + 72);
+    EXPECT_EQ(bytes[joliet], 2);
+    const Bytes label = {0xC0, 0xD8, 0xD5, 0x0C, 0x00, 0x20, 0xAC, 0x8C, 0xC7, 0x84, 0x00, 0x20};  // "샘플 게임 "
+    EXPECT_EQ(Bytes(bytes.begin() + joliet + 40, bytes.begin() + joliet + 52), label);
+
+    shell::Outcome check = Mkmedium("--check " + Quote(image));
+    EXPECT_EQ(check.status, 0) << check.output;
+    EXPECT_EQ(Mkmedium("--check " + Quote(work_ / "cd")).status, 0);
+
+    // The longest project name that a Joliet name holds whole with ".lzh".
+    const std::string longest = "게임" + std::string(97, 'n');
+    ASSERT_EQ(Build("folder", "long", "--project " + longest + " --title T --image").status, 0);
+    shell::Outcome names = shell::Run("bsdtar -tf " + Quote(work_ / "long" / (longest + ".iso")));
+    EXPECT_NE(names.output.find("\n" + longest + ".lzh\n"), std::string::npos) << names.output;
+    EXPECT_EQ(Mkmedium("--check " + Quote(work_ / "long")).status, 0);
+}
+
+TEST_F(Medium, TheCheckNamesTheFirstDamagedImage) {
+    Put("data/a.bin", Noise(700000, 11));
+    Put("data/b.bin", Noise(700000, 12));
+    const std::string options = "--project Sample --title '샘플 게임'";
+    ASSERT_EQ(Build("720k", "folders", options).status, 0);
+    ASSERT_EQ(Build("720k", "pristine", options + " --image").status, 0);
+    ASSERT_EQ(Build("folder", "cd", options + " --image").status, 0);
+    ASSERT_TRUE(fs::exists(work_ / "pristine" / "disk3.img"));
+
+    // Where a volume's bytes lie in its image, found by their content.
+    auto offsetOf = [](const fs::path& image, const fs::path& file, size_t at) {
+        Bytes bytes = fixtures::ReadFile(image), content = fixtures::ReadFile(file);
+        auto found = std::search(bytes.begin(), bytes.end(), content.begin() + at, content.begin() + at + 64);
+        EXPECT_NE(found, bytes.end());
+        return static_cast<uint64_t>(found - bytes.begin());
+    };
+    // Volume 2 holds the end of a.bin, then b.bin's start.
+    const uint64_t inVolume2 =
+        offsetOf(work_ / "pristine" / "disk2.img", work_ / "folders" / "disk2/Sample.002", 600000);
+    const uint64_t inArchive = offsetOf(work_ / "cd" / "Sample.iso", work_ / "folders" / "disk1/Sample.001", 300000);
+    auto flip = [](const fs::path& file, uint64_t at) {
+        Bytes bytes = fixtures::ReadFile(file);
+        bytes[at] ^= 0x10;
+        fixtures::WriteFile(file, bytes);
+    };
+    struct Damage {
+        const char* what;
+        std::function<void(const fs::path& out)> apply;
+        const char* message;
+        const char* checked = "";  // below the damaged copy
+    };
+    const Damage damages[] = {
+        {"a byte of volume 2", [&](const fs::path& out) { flip(out / "disk2.img", inVolume2); },
+         "disk 2 is damaged: data/b.bin: CRC error"},
+        {"the same, checked by naming an image",
+         [&](const fs::path& out) { flip(out / "disk2.img", inVolume2); }, "disk 2 is damaged: data/b.bin",
+         "disk1.img"},
+        {"disk 3 missing", [](const fs::path& out) { fs::remove(out / "disk3.img"); }, "disk 3 is damaged"},
+        {"disk 2 cut to its boot sector", [](const fs::path& out) { fs::resize_file(out / "disk2.img", 512); },
+         "disk 2 is damaged"},
+        {"disk 1 blank", [](const fs::path& out) { fixtures::WriteFile(out / "disk1.img", Bytes(737280)); },
+         "disk 1 is damaged"},
+    };
+    for (const Damage& damage : damages) {
+        fs::path out = work_ / "damaged";
+        fs::remove_all(out);
+        fs::copy(work_ / "pristine", out);
+        damage.apply(out);
+        shell::Outcome check = Mkmedium("--check " + Quote(out / damage.checked));
+        EXPECT_EQ(check.status, 1) << damage.what;
+        EXPECT_NE(check.output.find(damage.message), std::string::npos) << damage.what << ": " << check.output;
+    }
+
+    const fs::path iso = work_ / "cd" / "Sample.iso";
+    flip(iso, inArchive);
+    shell::Outcome check = Mkmedium("--check " + Quote(iso));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("disk 1 is damaged: data/a.bin: CRC error"), std::string::npos) << check.output;
+    fs::resize_file(iso, fs::file_size(iso) / 2);
+    check = Mkmedium("--check " + Quote(iso));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("disk 1 is damaged"), std::string::npos) << check.output;
+}
+
+// Without mtools or xorriso nothing is written, and a sound image is not
+// called damaged.
+TEST_F(Medium, MissingImageProgramsAreNamed) {
+    ASSERT_EQ(Build("720k", "pristine", "--project Sample --title T --image").status, 0);
+    const std::string noPrograms = "env PATH=" + Quote(work_ / "nowhere") + " ";
+    for (const char* medium : {"720k", "folder"}) {
+        shell::Outcome run = shell::Run(noPrograms + QELVAR_MKMEDIUM_TOOL + " --project Sample --title T --image " +
+                                        "--medium " + medium + " --programs " + Quote(work_ / "programs") + " " +
+                                        Quote(work_ / "game") + " " + Quote(work_ / "out"));
+        EXPECT_EQ(run.status, 1) << medium;
+        EXPECT_NE(run.output.find(medium == std::string("folder") ? "cannot run xorriso" : "cannot run mformat"),
+                  std::string::npos)
+            << run.output;
+        EXPECT_FALSE(fs::exists(work_ / "out")) << medium;
+    }
+    shell::Outcome check = shell::Run(noPrograms + QELVAR_MKMEDIUM_TOOL + " --check " + Quote(work_ / "pristine"));
+    EXPECT_EQ(check.status, 1);
+    EXPECT_NE(check.output.find("cannot run mcopy"), std::string::npos) << check.output;
+    EXPECT_EQ(check.output.find("damaged"), std::string::npos) << check.output;
+}
+
+// The conventions the publisher's tools share: --help and --version on
+// standard output with status 0, and a progress line only on a terminal.
+TEST_F(Medium, FollowsTheToolsConventions) {
+    shell::Outcome help = shell::Run(std::string(QELVAR_MKMEDIUM_TOOL) + " --help 2>/dev/null");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("usage: mkmedium", 0), 0u) << help.output;
+    EXPECT_NE(help.output.find("--image"), std::string::npos);
+    shell::Outcome version = shell::Run(std::string(QELVAR_MKMEDIUM_TOOL) + " --version 2>/dev/null");
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.output.rfind("mkmedium ", 0), 0u) << version.output;
+
+    Put("data/big.bin", Noise(3000000, 13));
+    shell::Outcome piped = Build("folder", "piped");
+    ASSERT_EQ(piped.status, 0) << piped.output;
+    EXPECT_EQ(piped.output.find("packing"), std::string::npos) << piped.output;
+    EXPECT_EQ(piped.output.find('\r'), std::string::npos);
+
+    // script(1) gives the tool a terminal and copies what it shows.
+    const std::string command = std::string(QELVAR_MKMEDIUM_TOOL) + " --project Sample --title T --medium folder " +
+                                "--programs " + Quote(work_ / "programs") + " " + Quote(work_ / "game") + " " +
+                                Quote(work_ / "terminal");
+    shell::Outcome terminal = shell::Run("script -qfec \"" + command + "\" /dev/null");
+    ASSERT_EQ(terminal.status, 0) << terminal.output;
+    // 3,000,000 bytes and the 2 of Qelvar_RT.exe.
+    EXPECT_NE(terminal.output.find("\rpacking: 3,000,002 of 3,000,002 bytes (100%)"), std::string::npos)
+        << terminal.output;
+    EXPECT_NE(terminal.output.find("packed 2 files"), std::string::npos) << terminal.output;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // mkmedium.exe under Windows: a title and names in Hangul pass through the
 // wide command line and the system's code-page conversion into the medium as
-// code page 949, the same bytes as the Linux build writes.
+// code page 949, the same bytes as the Linux build writes; disk images, which
+// the Linux build makes with the system's programs, are refused plainly.
 
 #include "tools/mkmedium/MediumCheck.h"
 
@@ -35,13 +36,24 @@ fs::path ToolPath() {
     return fs::path(self).parent_path().parent_path().parent_path() / L"tools" / L"mkmedium" / L"mkmedium.exe";
 }
 
-DWORD RunTool(const std::wstring& arguments) {
+// Runs mkmedium.exe; what it writes goes to the file `output` when one is given.
+DWORD RunTool(const std::wstring& arguments, const fs::path& output = {}) {
     std::wstring command = L"\"" + ToolPath().wstring() + L"\" " + arguments;
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
+    HANDLE file = INVALID_HANDLE_VALUE;
+    if (!output.empty()) {
+        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
+        file = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
+        startup.dwFlags = STARTF_USESTDHANDLES;
+        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        startup.hStdOutput = startup.hStdError = file;
+    }
     PROCESS_INFORMATION process{};
-    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return ~0u;
+    BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, file != INVALID_HANDLE_VALUE, 0, nullptr,
+                                  nullptr, &startup, &process);
+    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+    if (!started) return ~0u;
     WaitForSingleObject(process.hProcess, 60000);
     DWORD status = ~0u;
     GetExitCodeProcess(process.hProcess, &status);
@@ -50,18 +62,28 @@ DWORD RunTool(const std::wstring& arguments) {
     return status;
 }
 
-TEST(WindowsMedium, HangulTitleAndNamesArriveInCodePage949) {
-    fs::path work = fs::temp_directory_path() / L"qelvar-mkmedium-test";
+// A fresh work folder with stand-in programs and a game holding the runtime.
+fs::path MakeWork(const wchar_t* name) {
+    fs::path work = fs::temp_directory_path() / name;
     fs::remove_all(work);
     WriteBytes(work / L"programs" / L"setup.exe", "setup");
     WriteBytes(work / L"programs" / L"UNLHA32.DLL", "library");
     WriteBytes(work / L"game" / L"Qelvar_RT.exe", "MZ");
+    return work;
+}
+
+// The arguments that build the game of `work` into work\out.
+std::wstring BuildArguments(const fs::path& work, const std::wstring& options) {
+    return options + L" --programs \"" + (work / L"programs").wstring() + L"\" \"" + (work / L"game").wstring() +
+           L"\" \"" + (work / L"out").wstring() + L"\"";
+}
+
+TEST(WindowsMedium, HangulTitleAndNamesArriveInCodePage949) {
+    fs::path work = MakeWork(L"qelvar-mkmedium-test");
     WriteBytes(work / L"game" / L"\uAC8C\uC784" / L"\uC9C0\uB3C4.dat", std::string(3000, 'm'));  // 게임\지도.dat
 
-    std::wstring arguments = L"--project SAMPLE --title \"\uC0D8\uD50C \uAC8C\uC784\" --medium folder --programs \"" +
-                             (work / L"programs").wstring() + L"\" \"" + (work / L"game").wstring() + L"\" \"" +
-                             (work / L"out").wstring() + L"\"";
-    ASSERT_EQ(RunTool(arguments), 0u);
+    ASSERT_EQ(RunTool(BuildArguments(work, L"--project SAMPLE --title \"\uC0D8\uD50C \uAC8C\uC784\" --medium folder")),
+              0u);
 
     EXPECT_EQ(ReadBytes(work / L"out" / L"setup.ini"),
               "[Setup]\r\nProjectName=SAMPLE\r\nGameTitle=\xBB\xF9\xC7\xC3 \xB0\xD4\xC0\xD3\r\nDiskNumber=0\r\n");
@@ -75,6 +97,21 @@ TEST(WindowsMedium, HangulTitleAndNamesArriveInCodePage949) {
                                                "\xB0\xD4\xC0\xD3\xFF\xC1\xF6\xB5\xB5.dat"}));
     EXPECT_NO_THROW(mkmedium::CheckMedium(work / L"out", 949, [](const std::string&) {}));
     EXPECT_EQ(RunTool(L"--check \"" + (work / L"out").wstring() + L"\""), 0u);
+    fs::remove_all(work);
+}
+
+TEST(WindowsMedium, RefusesDiskImagesPlainly) {
+    fs::path work = MakeWork(L"qelvar-mkmedium-image-test");
+    for (const wchar_t* medium : {L"1.44m", L"folder"}) {
+        std::wstring options = L"--project SAMPLE --title T --image --medium " + std::wstring(medium);
+        EXPECT_EQ(RunTool(BuildArguments(work, options), work / L"said.txt"), 2u);
+        EXPECT_NE(ReadBytes(work / L"said.txt").find("--image is not available in the Windows build"),
+                  std::string::npos)
+            << ReadBytes(work / L"said.txt");
+        EXPECT_FALSE(fs::exists(work / L"out"));
+    }
+    EXPECT_EQ(RunTool(L"--help", work / L"said.txt"), 0u);
+    EXPECT_EQ(ReadBytes(work / L"said.txt").rfind("usage: mkmedium", 0), 0u);
     fs::remove_all(work);
 }
 

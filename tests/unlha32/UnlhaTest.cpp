@@ -9,6 +9,8 @@
 #include "unlha32/ResourceIds.h"
 #include "unlha32/ResultCode.h"
 
+#include "platform/Strings.h"
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -138,22 +140,19 @@ struct Hostile {
     craft::Bytes member;
 };
 
-TEST_F(Unlha, AHostileNameExtractsNothingAtAll) {
-    craft::Member link = craft::Stored("link", "");
-    link.unixMode = 0xA1FF;
+TEST_F(Unlha, ANameThatStaysUnsafeExtractsNothingAtAll) {
     craft::Member climbing = craft::Stored("evil.txt", "evil");
     climbing.directory = "..\xff";
     const std::vector<Hostile> cases = {
         {"parent step", craft::Level0(craft::Stored("..\\evil.txt", "evil"))},
         {"nested parent steps", craft::Level0(craft::Stored("a\\..\\..\\evil.txt", "evil"))},
         {"slash parent step", craft::Level0(craft::Stored("../evil.txt", "evil"))},
-        {"absolute path", craft::Level0(craft::Stored("\\evil.txt", "evil"))},
+        {"absolute path with a parent step", craft::Level0(craft::Stored("\\..\\evil.txt", "evil"))},
         {"drive", craft::Level0(craft::Stored("C:\\evil.txt", "evil"))},
         {"drive-relative", craft::Level0(craft::Stored("C:evil.txt", "evil"))},
-        {"server", craft::Level0(craft::Stored("\\\\server\\share\\evil.txt", "evil"))},
+        {"stream", craft::Level0(craft::Stored("good.txt:evil", "evil"))},
         {"device", craft::Level0(craft::Stored("CON", "evil"))},
         {"level 2 directory climbing out", craft::Level2(climbing)},
-        {"symbolic link", craft::Level2(link)},
     };
     for (const Hostile& c : cases) {
         ScratchFolder scratch("unlha-hostile");
@@ -166,7 +165,42 @@ TEST_F(Unlha, AHostileNameExtractsNothingAtAll) {
         EXPECT_FALSE(Exists(scratch / "in")) << c.what;
         EXPECT_FALSE(Exists(scratch / "evil.txt")) << c.what;
         EXPECT_FALSE(Exists("C:\\evil.txt")) << c.what;
+        EXPECT_EQ(library.Call("t " + Quoted(archive)), unlha32::kUnsafeName) << c.what;
     }
+}
+
+TEST_F(Unlha, AbsolutePathsLandBelowTheFolderAndLinksAreNamedNotMade) {
+    ScratchFolder scratch("unlha-made-safe");
+    std::string archive = scratch / "s.lzh";
+    craft::Member linkEntry = craft::Stored("lib.so|C:\\Windows\\win.ini", "");
+    linkEntry.method = "-lhd-";
+    craft::Member linkByMode = craft::Stored("ln", "C:\\Windows\\win.ini");
+    linkByMode.unixMode = 0xA1FF;
+    WriteArchive(archive, craft::Archive({
+                              craft::Level0(craft::Stored("\\rooted.txt", "rooted")),
+                              craft::Level0(craft::Stored("\\\\server\\share\\x.txt", "server")),
+                              craft::Level0(craft::Stored("\\Macintosh HD\\Games\\Read Me", "disk name")),
+                              craft::Level0(linkEntry),
+                              craft::Level2(linkByMode),
+                              craft::Level0(craft::Stored("after.txt", "after")),
+                          }));
+    std::string message;
+    ASSERT_EQ(library.Call(SetupCommand(archive, scratch / "out"), nullptr, &message), unlha32::kSuccess) << message;
+    EXPECT_EQ(Snapshot(scratch / "out"), (Tree{
+                                             {"Macintosh HD\\", ""},
+                                             {"Macintosh HD\\Games\\", ""},
+                                             {"Macintosh HD\\Games\\Read Me", "disk name"},
+                                             {"after.txt", "after"},
+                                             {"rooted.txt", "rooted"},
+                                             {"server\\", ""},
+                                             {"server\\share\\", ""},
+                                             {"server\\share\\x.txt", "server"},
+                                         }));
+    EXPECT_FALSE(Exists("C:\\rooted.txt"));
+    EXPECT_EQ(message, platform::FormatText(library.Text(IDS_EXTRACTED).c_str(), 4) + "\r\n" +
+                           platform::FormatText(library.Text(IDS_LINKS_SKIPPED).c_str(), 2) +
+                           " lib.so|C:\\Windows\\win.ini, ln");
+    EXPECT_EQ(library.Call("t " + Quoted(archive), nullptr, &message), unlha32::kSuccess) << message;
 }
 
 struct Failing {

@@ -54,64 +54,75 @@ int64_t ModificationTime(const fs::path& path) {
     return std::chrono::duration_cast<std::chrono::seconds>(time.time_since_epoch()).count();
 }
 
+void SetModificationTime(const fs::path& path, int64_t seconds) {
+    std::chrono::sys_seconds time{std::chrono::seconds(seconds)};
+    std::error_code error;
+    fs::last_write_time(path, std::chrono::file_clock::from_sys(time), error);
+    if (error) throw lha::Error(lha::ErrorKind::Write, "cannot set the time of " + Utf8(path) + ": " + error.message());
+}
+
 InputFile::InputFile(const fs::path& path) : path_(path), file_(Open(path, "rb")) {
     if (!file_) throw lha::Error(lha::ErrorKind::Read, "cannot open " + Utf8(path) + ": " + Reason());
 }
 
-InputFile::~InputFile() { std::fclose(file_); }
-
 size_t InputFile::Read(uint8_t* buffer, size_t size) {
-    size_t got = std::fread(buffer, 1, size, file_);
-    if (got < size && std::ferror(file_))
+    size_t got = std::fread(buffer, 1, size, file_.get());
+    if (got < size && std::ferror(file_.get()))
         throw lha::Error(lha::ErrorKind::Read, "cannot read " + Utf8(path_) + ": " + Reason());
     return got;
 }
 
 uint64_t InputFile::Skip(uint64_t count) {
-    uint64_t here = Tell(file_);
+    uint64_t here = Tell(file_.get());
     uint64_t size = Size();
     uint64_t skipped = std::min(count, size > here ? size - here : 0);
-    SeekTo(file_, here + skipped, SEEK_SET);
+    SeekTo(file_.get(), here + skipped, SEEK_SET);
     return skipped;
 }
 
 void InputFile::Rewind() {
-    if (SeekTo(file_, 0, SEEK_SET) != 0) throw lha::Error(lha::ErrorKind::Read, "cannot rewind " + Utf8(path_));
-    std::clearerr(file_);
+    if (SeekTo(file_.get(), 0, SEEK_SET) != 0) throw lha::Error(lha::ErrorKind::Read, "cannot rewind " + Utf8(path_));
+    std::clearerr(file_.get());
 }
 
 uint64_t InputFile::Size() {
-    uint64_t here = Tell(file_);
-    SeekTo(file_, 0, SEEK_END);
-    uint64_t size = Tell(file_);
-    SeekTo(file_, here, SEEK_SET);
+    uint64_t here = Tell(file_.get());
+    SeekTo(file_.get(), 0, SEEK_END);
+    uint64_t size = Tell(file_.get());
+    SeekTo(file_.get(), here, SEEK_SET);
     return size;
 }
 
 OutputFile::OutputFile(const fs::path& path) : path_(path), file_(Open(path, "wb")) {
+    std::error_code ignored;
+    if (!file_ && errno == EACCES && fs::is_regular_file(path, ignored)) {
+        fs::permissions(path, fs::perms::owner_write, fs::perm_options::add, ignored);
+        file_.reset(Open(path, "wb"));
+    }
     if (!file_) throw lha::Error(lha::ErrorKind::Write, "cannot create " + Utf8(path) + ": " + Reason());
 }
 
-OutputFile::~OutputFile() {
-    if (file_) std::fclose(file_);
-}
-
 void OutputFile::Write(const uint8_t* data, size_t size) {
-    if (std::fwrite(data, 1, size, file_) != size)
+    if (std::fwrite(data, 1, size, file_.get()) != size)
         throw lha::Error(lha::ErrorKind::Write, "cannot write " + Utf8(path_) + ": " + Reason());
 }
 
-uint64_t OutputFile::Position() { return Tell(file_); }
+uint64_t OutputFile::Position() { return Tell(file_.get()); }
 
 void OutputFile::Seek(uint64_t position) {
-    if (SeekTo(file_, position, SEEK_SET) != 0)
+    if (SeekTo(file_.get(), position, SEEK_SET) != 0)
         throw lha::Error(lha::ErrorKind::Write, "cannot seek in " + Utf8(path_) + ": " + Reason());
 }
 
 void OutputFile::Close() {
-    int result = std::fclose(file_);
-    file_ = nullptr;
-    if (result != 0) throw lha::Error(lha::ErrorKind::Write, "cannot write " + Utf8(path_) + ": " + Reason());
+    if (std::fclose(file_.release()) != 0)
+        throw lha::Error(lha::ErrorKind::Write, "cannot write " + Utf8(path_) + ": " + Reason());
+}
+
+void OutputFile::Discard() noexcept {
+    file_.reset();
+    std::error_code ignored;
+    fs::remove(path_, ignored);
 }
 
 std::string ReadWholeFile(const fs::path& path) {

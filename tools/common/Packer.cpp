@@ -16,7 +16,50 @@ namespace {
 constexpr uint16_t kArchiveAttribute = 0x20;
 constexpr uint16_t kReadOnlyAttribute = 0x01;
 
+// A file as the archive reads it, telling the progress of the whole packing.
+class ProgressReader : public lha::RewindableReader {
+public:
+    ProgressReader(InputFile& file, const Packer::Progress& progress, uint64_t before)
+        : file_(file), progress_(progress), before_(before) {}
+
+    size_t Read(uint8_t* buffer, size_t size) override { return Moved(file_.Read(buffer, size)); }
+    uint64_t Skip(uint64_t count) override { return Moved(file_.Skip(count)); }
+    void Rewind() override {
+        file_.Rewind();
+        position_ = 0;
+    }
+
+private:
+    template <typename Count>
+    Count Moved(Count count) {
+        position_ += count;
+        if (progress_) progress_(before_ + position_);
+        return count;
+    }
+
+    InputFile& file_;
+    const Packer::Progress& progress_;
+    uint64_t before_;
+    uint64_t position_ = 0;
+};
+
 }  // namespace
+
+uint64_t TreeBytes(const fs::path& path) {
+    // Only a figure for people: what cannot be read counts nothing here and
+    // fails later, when it is packed.
+    auto size = [](const fs::directory_entry& entry) {
+        std::error_code error;
+        uint64_t bytes = entry.is_regular_file(error) ? entry.file_size(error) : 0;
+        return error ? 0 : bytes;
+    };
+    std::error_code error;
+    if (!fs::is_directory(path, error)) return size(fs::directory_entry(path, error));
+    uint64_t bytes = 0;
+    for (fs::recursive_directory_iterator it(path, error), end; !error && it != end; it.increment(error))
+        bytes += size(*it);
+    return bytes;
+}
 
 bool IsWindowsFileName(const std::string& name) {
     if (name.empty() || name == "." || name == "..") return false;
@@ -26,21 +69,28 @@ bool IsWindowsFileName(const std::string& name) {
     return name.back() != '.' && name.back() != ' ';
 }
 
-Packer::Packer(lha::ArchiveWriter& archive, unsigned codePage) : archive_(archive), codePage_(codePage) {}
+Packer::Packer(lha::ArchiveWriter& archive, unsigned codePage, Progress progress)
+    : archive_(archive), codePage_(codePage), progress_(std::move(progress)) {}
 
 void Packer::Add(const fs::path& path, const std::vector<std::string>& steps) {
     std::error_code error;
     fs::file_status status = fs::status(path, error);
     if (error) throw lha::Error(lha::ErrorKind::Read, "cannot read " + Utf8(path) + ": " + error.message());
     if (fs::is_directory(status)) {
-        if (!steps.empty()) archive_.AddFolder(Entry(path, steps, status));
+        if (!steps.empty()) {
+            lha::Header entry = Entry(path, steps, status);
+            newest_ = std::max(newest_, *entry.unixTime);
+            archive_.AddFolder(entry);
+        }
         AddFolderContent(path, steps);
     } else if (fs::is_regular_file(status)) {
         if (steps.empty()) throw std::runtime_error(Utf8(path) + ": a file needs a name in the archive");
         lha::Header entry = Entry(path, steps, status);
+        newest_ = std::max(newest_, *entry.unixTime);
         InputFile file(path);
         entry.originalSize = file.Size();
-        archive_.AddFile(entry, file);
+        ProgressReader reader(file, progress_, bytes_);
+        archive_.AddFile(entry, reader);
         ++files_;
         bytes_ += entry.originalSize;
     } else {

@@ -7,6 +7,7 @@
 #include "lha/ArchiveWriter.h"
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,10 @@ namespace tools {
 
 class Packer {
 public:
-    Packer(lha::ArchiveWriter& archive, unsigned codePage);
+    // Told the bytes of files read so far, while they are read.
+    using Progress = std::function<void(uint64_t bytesRead)>;
+
+    Packer(lha::ArchiveWriter& archive, unsigned codePage, Progress progress = {});
 
     // Adds `path` (a file, or a folder with all below it) as the member path
     // `steps` (UTF-8 names; empty for a folder whose content goes to the
@@ -23,6 +27,8 @@ public:
 
     uint64_t Files() const { return files_; }
     uint64_t Bytes() const { return bytes_; }
+    // The newest modification time of what was added (seconds since 1970).
+    int64_t Newest() const { return newest_; }
 
 private:
     // `steps` is the folder's own member path, extended in turn by each child.
@@ -32,9 +38,14 @@ private:
 
     lha::ArchiveWriter& archive_;
     unsigned codePage_;
+    Progress progress_;
     uint64_t files_ = 0;
     uint64_t bytes_ = 0;
+    int64_t newest_ = 0;
 };
+
+// The bytes of the files at or below `path`, for a progress line's total.
+uint64_t TreeBytes(const std::filesystem::path& path);
 
 // Names that Windows cannot hold in a file name: the member could not be
 // unpacked there.

@@ -67,4 +67,19 @@ fs::path ProgramFolder() { return fs::read_symlink("/proc/self/exe").parent_path
 
 #endif
 
+std::optional<int> AnswerHelpOrVersion(const std::vector<std::string>& arguments, const std::string& tool,
+                                       const std::string& usage) {
+    for (const std::string& argument : arguments) {
+        if (argument == "--help") {
+            Print(stdout, usage);
+            return 0;
+        }
+        if (argument == "--version") {
+            Print(stdout, tool + " " + QELVAR_TOOLS_VERSION + "\n");
+            return 0;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace tools

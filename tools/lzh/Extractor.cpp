@@ -1,129 +1,141 @@
 #include "tools/lzh/Extractor.h"
 
-#include "tools/lzh/PosixFile.h"
+#include "tools/common/Files.h"
 
 #include "lha/Archive.h"
-#include "lha/Error.h"
-#include "lha/MemberPath.h"
+#include "lha/Extraction.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <ctime>
-#include <sys/stat.h>
-#include <unistd.h>
-#include <vector>
+#include <optional>
 
 namespace lzh {
 
 namespace {
 
-// Seconds from 1601 (Windows) to 1970 (Unix), in 100 ns units.
-constexpr uint64_t kWindowsEpochOffset = 116444736000000000ull;
-
-std::string DisplayPath(const lha::Header& header) {
-    std::string path = header.Path();
-    for (char& c : path)
-        if (c == '\\' || static_cast<uint8_t>(c) == lha::kDirectorySeparator) c = '/';
-    return path;
-}
-
-int64_t ModificationTime(const lha::Header& header) {
-    if (header.unixTime) return *header.unixTime;
-    // In whole seconds on both sides, so that a time before 1970 stays negative.
-    if (header.windowsTime)
-        return static_cast<int64_t>(*header.windowsTime / 10000000) -
-               static_cast<int64_t>(kWindowsEpochOffset / 10000000);
-    if (header.dosTime) {
-        uint32_t dos = *header.dosTime;
+// Seconds since 1970 of a member's time; nothing when the header has none.
+std::optional<int64_t> UnixSeconds(const lha::MemberTime& time) {
+    switch (time.kind) {
+    case lha::MemberTime::Kind::Utc: return lha::WindowsToUnixTime(time.utc);
+    case lha::MemberTime::Kind::DosLocal: {
         std::tm local{};
-        local.tm_year = static_cast<int>((dos >> 25) & 0x7F) + 80;
-        local.tm_mon = static_cast<int>((dos >> 21) & 0x0F) - 1;
-        local.tm_mday = static_cast<int>((dos >> 16) & 0x1F);
-        local.tm_hour = static_cast<int>((dos >> 11) & 0x1F);
-        local.tm_min = static_cast<int>((dos >> 5) & 0x3F);
-        local.tm_sec = static_cast<int>(dos & 0x1F) * 2;
+        local.tm_year = static_cast<int>((time.dos >> 25) & 0x7F) + 80;
+        local.tm_mon = static_cast<int>((time.dos >> 21) & 0x0F) - 1;
+        local.tm_mday = static_cast<int>((time.dos >> 16) & 0x1F);
+        local.tm_hour = static_cast<int>((time.dos >> 11) & 0x1F);
+        local.tm_min = static_cast<int>((time.dos >> 5) & 0x3F);
+        local.tm_sec = static_cast<int>(time.dos & 0x1F) * 2;
         local.tm_isdst = -1;
         return std::mktime(&local);
     }
-    return std::time(nullptr);
+    case lha::MemberTime::Kind::None: break;
+    }
+    return std::nullopt;
 }
 
-// Runs `step`; an error it raises names the member.
-template <typename Step>
-void ForMember(const lha::Header& header, Step&& step) {
-    lha::NamingMember([&] { return DisplayPath(header); }, std::forward<Step>(step));
+// Names are the archive's bytes, as the peers on this system write them.
+tools::fs::path Below(const tools::fs::path& root, const std::vector<std::string>& steps) {
+    tools::fs::path path = root;
+    for (const std::string& step : steps) path /= step;
+    return path;
 }
 
-void MakeFolder(const std::string& path) {
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST)
-        throw lha::Error(lha::ErrorKind::Write, "cannot create folder " + path);
-}
+class MemberFile : public lha::MemberFile {
+public:
+    explicit MemberFile(const tools::fs::path& path) : file_(path) {}
+    void Write(const uint8_t* data, size_t size) override { file_.Write(data, size); }
+    void Finish(const lha::MemberTime& time) override {
+        file_.Close();
+        if (std::optional<int64_t> seconds = UnixSeconds(time)) tools::SetModificationTime(file_.Path(), *seconds);
+    }
+    void Discard() noexcept override { file_.Discard(); }
 
-// Creates `folder` and the folders above it.
-void MakeFolders(const std::string& folder) {
-    for (size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1))
-        MakeFolder(folder.substr(0, slash));
-    MakeFolder(folder);
-}
+private:
+    tools::OutputFile file_;
+};
+
+class Folder : public lha::Destination {
+public:
+    explicit Folder(const tools::fs::path& root) : root_(root) {}
+    void MakeFolder(const std::vector<std::string>& steps) override {
+        tools::fs::path path = Below(root_, steps);
+        std::error_code error;
+        if (steps.empty()) tools::fs::create_directories(path, error);
+        else tools::fs::create_directory(path, error);
+        if (!tools::fs::is_directory(path, error))
+            throw lha::Error(lha::ErrorKind::Write, "cannot create folder " + tools::Utf8(path));
+    }
+    std::unique_ptr<lha::MemberFile> CreateFile(const std::vector<std::string>& steps) override {
+        return std::make_unique<MemberFile>(Below(root_, steps));
+    }
+
+private:
+    tools::fs::path root_;
+};
+
+// Warnings as lzh gives them: the member, then what was done with it.
+class Warnings : public lha::ExtractionListener {
+public:
+    explicit Warnings(std::ostream& out) : out_(out) {}
+    void LinkSkipped(const std::string& member) override {
+        out_ << "lzh: warning: " << member << ": a symbolic link, not created\n";
+    }
+    void RootDropped(const std::string& member) override {
+        out_ << "lzh: warning: " << member << ": an absolute path, extracted below the folder\n";
+    }
+
+private:
+    std::ostream& out_;
+};
+
+Totals Found(const lha::Extraction& extraction) { return {extraction.Found().files, extraction.Found().bytes, 0}; }
 
 }  // namespace
 
-void List(const std::string& archive, std::ostream& out) {
-    FileReader file(archive);
+Totals List(const std::string& archive, std::ostream& out) {
+    tools::InputFile file(tools::PathFromUtf8(archive));
     lha::ArchiveReader reader(file);
     char line[128];
     std::snprintf(line, sizeof line, "%12s %12s %-5s %-4s %-19s %s\n", "size", "packed", "meth", "crc", "time", "name");
     out << line;
+    Totals totals;
     while (auto header = reader.Next()) {
-        std::time_t time = static_cast<std::time_t>(ModificationTime(*header));
-        char stamp[32];
-        std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&time));
+        char stamp[32] = "-";
+        if (std::optional<int64_t> seconds = UnixSeconds(lha::ChosenTime(*header))) {
+            std::time_t time = static_cast<std::time_t>(*seconds);
+            std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::localtime(&time));
+        }
         std::snprintf(line, sizeof line, "%12llu %12llu %-5s %04x %-19s ",
                       static_cast<unsigned long long>(header->originalSize),
                       static_cast<unsigned long long>(header->compressedSize), header->method.c_str(), header->crc,
                       stamp);
-        out << line << DisplayPath(*header) << '\n';
+        out << line << lha::ShownPath(header->Path(), lha::NoLeadBytes, '/') << '\n';
+        ++totals.members;
+        totals.bytes += header->originalSize;
+        totals.packed += header->compressedSize;
     }
+    std::snprintf(line, sizeof line, "%12s %12s\n%12llu %12llu %llu members\n", "------------", "------------",
+                  static_cast<unsigned long long>(totals.bytes), static_cast<unsigned long long>(totals.packed),
+                  static_cast<unsigned long long>(totals.members));
+    out << line;
+    return totals;
 }
 
-void Test(const std::string& archive) {
-    FileReader file(archive);
-    lha::ArchiveReader reader(file);
-    lha::NullWriter sink;
-    while (auto header = reader.Next()) ForMember(*header, [&] { reader.Extract(sink); });
+Totals Test(const std::string& archive) {
+    tools::InputFile file(tools::PathFromUtf8(archive));
+    lha::Extraction extraction(file, {});
+    lha::ExtractionListener quiet;
+    extraction.Test(quiet);
+    return Found(extraction);
 }
 
-void Extract(const std::string& archive, const std::string& folder) {
-    FileReader file(archive);
-    // First every header: a hostile name stops the whole archive before anything is written.
-    {
-        lha::ArchiveReader reader(file);
-        while (auto header = reader.Next()) lha::SafeMemberPath(*header, lha::NoLeadBytes);
-    }
-    file.Rewind();
-    std::string root = folder.empty() ? "." : folder;
-    while (root.size() > 1 && root.back() == '/') root.pop_back();
-    MakeFolders(root);
-
-    lha::ArchiveReader reader(file, true);
-    while (auto header = reader.Next()) {
-        std::vector<std::string> steps = lha::SafeMemberPath(*header, lha::NoLeadBytes);
-        std::string path = root;
-        size_t folders = header->IsDirectory() ? steps.size() : steps.size() - 1;
-        for (size_t i = 0; i < folders; ++i) MakeFolder(path += "/" + steps[i]);
-        if (header->IsDirectory()) continue;
-        path += "/" + steps.back();
-        ForMember(*header, [&] {
-            FileWriter out(path);
-            try {
-                reader.Extract(out);
-                out.Close(ModificationTime(*header));
-            } catch (...) {
-                unlink(path.c_str());
-                throw;
-            }
-        });
-    }
+Totals Extract(const std::string& archive, const std::string& folder, std::ostream& warnings) {
+    tools::InputFile file(tools::PathFromUtf8(archive));
+    lha::Extraction extraction(file, {lha::NoLeadBytes, '/', true});
+    Folder destination(folder.empty() ? tools::fs::path(".") : tools::PathFromUtf8(folder));
+    Warnings listener(warnings);
+    extraction.ExtractTo(destination, listener);
+    return Found(extraction);
 }
 
 }  // namespace lzh

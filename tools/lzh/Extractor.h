@@ -1,20 +1,31 @@
 #pragma once
-// The three jobs of the lzh tool over one archive. Each raises lha::Error with
-// the member's name in front of the codec's message.
+// The lzh tool's commands that read an archive. Errors are lha::Error with the
+// member's path in front of the codec's message; warnings go to `warnings`.
 
+#include <cstdint>
 #include <ostream>
 #include <string>
 
 namespace lzh {
 
-// Lists the members: size, packed size, method, CRC, time and path.
-void List(const std::string& archive, std::ostream& out);
+// What a command went through.
+struct Totals {
+    uint64_t members = 0;  // l: every entry; t and x: members with data, each CRC checked
+    uint64_t bytes = 0;    // their original size
+    uint64_t packed = 0;   // l only: their size in the archive
+};
+
+// Lists the members: size, packed size, method, CRC, time and path; then a
+// totals line.
+Totals List(const std::string& archive, std::ostream& out);
 
 // Decodes every member and checks its CRC, writing nothing.
-void Test(const std::string& archive);
+Totals Test(const std::string& archive);
 
 // Extracts every member below `folder` (created when missing). An archive with
-// any unsafe member name extracts nothing. A member that fails is removed.
-void Extract(const std::string& archive, const std::string& folder);
+// a name that stays unsafe extracts nothing; a path that starts with a
+// separator is extracted below the folder and a symbolic link is not created,
+// each with a warning. A member that fails is removed.
+Totals Extract(const std::string& archive, const std::string& folder, std::ostream& warnings);
 
 }  // namespace lzh

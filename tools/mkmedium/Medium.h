@@ -20,6 +20,7 @@ struct MediumKind {
     std::string name;       // "folder", "1.44m", "1.2m", "720k"
     uint64_t capacity = 0;  // bytes for files; 0 for a folder, which has no limit
     uint64_t cluster = 1;   // allocation unit
+    unsigned kilobytes = 0; // a floppy's standard format by its size: 1440, 1200, 720
 
     bool IsFloppy() const { return capacity != 0; }
     // The space a file of `size` bytes takes.

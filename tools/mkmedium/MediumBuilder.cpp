@@ -1,5 +1,6 @@
 #include "tools/mkmedium/MediumBuilder.h"
 
+#include "tools/mkmedium/MediumImage.h"
 #include "tools/mkmedium/MediumLayout.h"
 
 #include "tools/common/Files.h"
@@ -41,6 +42,9 @@ void CheckRequest(const BuildRequest& request, const WarningSink& warn) {
     if (!FindFile(request.gameFolder, kRuntimeProgram))
         warn("game folder " + Utf8(request.gameFolder) + " has no " + kRuntimeProgram +
              "; the setup expects it at the top of the installed game");
+    if (request.images && !request.kind.IsFloppy() && !FitsCdImage(ArchiveName(request.projectName)))
+        throw std::runtime_error("project name \"" + request.projectName +
+                                 "\" is too long for a CD image, whose names hold at most 103 characters");
     if (IsInside(request.outFolder, request.gameFolder))
         throw std::runtime_error("output folder " + Utf8(request.outFolder) + " lies inside the game folder");
     if (fs::exists(request.outFolder) && (!fs::is_directory(request.outFolder) || !fs::is_empty(request.outFolder)))
@@ -72,16 +76,23 @@ public:
                 throw std::runtime_error(std::string(name) + " is not in " + Utf8(request_.programsFolder) +
                                          " (give the folder of the setup's programs with --programs)");
             programs_.push_back({name, tools::ReadWholeFile(*found), fs::last_write_time(*found)});
+            newest_ = std::max(newest_, tools::ModificationTime(*found));
         }
-        fs::create_directories(request_.outFolder);
-        fs::path archive = request_.outFolder / tools::PathFromUtf8(ArchiveName(request_.projectName));
+        // Images are made from the medium's files laid out as folders first.
+        files_ = request_.images ? request_.outFolder / kImageWorkFolder : request_.outFolder;
+        fs::create_directories(files_);
+        fs::path archive = files_ / tools::PathFromUtf8(ArchiveName(request_.projectName));
         Pack(archive);
         if (request_.kind.IsFloppy()) {
             CutForFloppies(archive);
             fs::remove(archive);
         } else {
-            WriteDisk1(request_.outFolder, 0);
+            WriteDisk1(files_, 0);
             result_.disks.push_back(Disk1Content(ArchiveName(request_.projectName), result_.archiveSize));
+        }
+        if (request_.images) {
+            WriteImages();
+            fs::remove_all(files_);
         }
         return result_;
     }
@@ -90,13 +101,14 @@ private:
     void Pack(const fs::path& archive) {
         tools::OutputFile out(archive);
         lha::ArchiveWriter writer(out, request_.method);
-        tools::Packer packer(writer, request_.codePage);
+        tools::Packer packer(writer, request_.codePage, request_.progress);
         packer.Add(request_.gameFolder, {});
         writer.Finish();
         result_.archiveSize = out.Position();
         out.Close();
         result_.files = packer.Files();
         result_.bytes = packer.Bytes();
+        newest_ = std::max(newest_, packer.Newest());
     }
 
     std::string Settings(int disks) const {
@@ -137,10 +149,10 @@ private:
             volumes = PlanVolumes(kind, result_.archiveSize, disk1);
         }
         const int disks = static_cast<int>(volumes.size());
-        WriteDisk1(DiskFolder(request_.outFolder, 1), disks);
+        WriteDisk1(DiskFolder(files_, 1), disks);
         tools::InputFile in(archive);
         for (int disk = 1; disk <= disks; ++disk) {
-            fs::path folder = DiskFolder(request_.outFolder, disk);
+            fs::path folder = DiskFolder(files_, disk);
             fs::create_directories(folder);
             std::string name = VolumeName(request_.projectName, disk);
             const uint64_t size = volumes[disk - 1];
@@ -149,7 +161,31 @@ private:
         }
     }
 
+    // An image records file times: the files made here (settings, volumes)
+    // and the image itself take the newest time of what they were made from,
+    // so that the same input gives the same images.
+    void WriteImages() const {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(files_))
+            if (tools::ModificationTime(entry.path()) > newest_) tools::SetModificationTime(entry.path(), newest_);
+        tools::SetModificationTime(files_, newest_);
+        const MediumKind& kind = request_.kind;
+        if (!kind.IsFloppy()) {
+            WriteCdImage(files_, CdLabel(request_.gameTitle), newest_,
+                         request_.outFolder / tools::PathFromUtf8(CdImageName(request_.projectName)));
+            return;
+        }
+        for (int disk = 1; disk <= static_cast<int>(result_.disks.size()); ++disk)
+            WriteFloppyImage(DiskFolder(files_, disk), result_.disks[disk - 1].files, kind,
+                             FloppyLabel(request_.projectName, disk), newest_,
+                             request_.outFolder / FloppyImageName(disk));
+    }
+
+    // Where the medium's files are laid out.
+    static constexpr const char* kImageWorkFolder = ".mkmedium-files";
+
     const BuildRequest& request_;
+    fs::path files_;
+    int64_t newest_ = 0;  // the newest file time of the game and the programs
     struct Program {
         std::string name;
         std::string bytes;

@@ -1,11 +1,13 @@
 #pragma once
 // Builds a medium from a game folder: the archive of the folder's content,
 // cut into volumes for floppies, the setup program, the archiver library and
-// the settings file. The same input gives the same bytes: members go in byte
+// the settings file, as folders or as disk images. The same input gives the same bytes: members go in byte
 // order of their names and carry the files' own times.
 
 #include "tools/mkmedium/Medium.h"
 #include "tools/mkmedium/Settings.h"
+
+#include "tools/common/Packer.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -24,6 +26,8 @@ struct BuildRequest {
     std::filesystem::path outFolder;
     std::filesystem::path programsFolder;  // holds setup.exe and UNLHA32.DLL
     unsigned codePage = 949;
+    bool images = false;  // a disk image per floppy, or one CD image, instead of folders
+    tools::Packer::Progress progress;
 };
 
 struct DiskContent {

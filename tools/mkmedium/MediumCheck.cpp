@@ -1,9 +1,11 @@
 #include "tools/mkmedium/MediumCheck.h"
 
+#include "tools/mkmedium/MediumImage.h"
 #include "tools/mkmedium/MediumLayout.h"
 #include "tools/mkmedium/Settings.h"
 
 #include "tools/common/CodePage.h"
+#include "tools/common/Command.h"
 #include "tools/common/Files.h"
 
 #include "lha/Archive.h"
@@ -11,6 +13,8 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
+#include <random>
 #include <vector>
 
 namespace mkmedium {
@@ -71,16 +75,20 @@ std::string Readable(const std::string& bytes, unsigned codePage) {
     }
 }
 
+// How a file of the medium is named in messages.
+using Shown = std::function<std::string(const fs::path&)>;
+
 struct Layout {
     fs::path disk1;
     bool floppies;
+    Shown shown;
 };
 
-Layout FindLayout(const fs::path& out) {
-    if (fs::is_regular_file(out / kSettingsFileName)) return {out, false};
-    if (fs::is_regular_file(DiskFolder(out, 1) / kSettingsFileName)) return {DiskFolder(out, 1), true};
-    throw std::runtime_error("no medium in " + Utf8(out) + ": neither it nor its folder disk1 holds " +
-                             kSettingsFileName);
+Layout FindLayout(const fs::path& out, const Shown& shown) {
+    if (fs::is_regular_file(out / kSettingsFileName)) return {out, false, shown};
+    if (fs::is_regular_file(DiskFolder(out, 1) / kSettingsFileName)) return {DiskFolder(out, 1), true, shown};
+    throw std::runtime_error("no medium in " + shown(out) + ": neither it nor its folder disk1 holds " +
+                             kSettingsFileName + ", and it holds no disk images");
 }
 
 std::vector<Volume> FindVolumes(const fs::path& out, const Layout& layout, const Settings& settings) {
@@ -89,7 +97,7 @@ std::vector<Volume> FindVolumes(const fs::path& out, const Layout& layout, const
     auto add = [&](int disk, const fs::path& path) {
         std::error_code error;
         uint64_t size = fs::file_size(path, error);
-        if (error) throw DamagedDisk(disk, Utf8(path) + " is missing or unreadable");
+        if (error) throw DamagedDisk(disk, layout.shown(path) + " is missing or unreadable");
         volumes.push_back({disk, path, end += size});
     };
     if (settings.diskNumber <= 0) {
@@ -108,19 +116,19 @@ std::string DiskRange(const VolumeChain& chain, uint64_t from, uint64_t to) {
     return first == last ? "" : " (the member lies on disks " + std::to_string(first) + " to " + std::to_string(last) + ")";
 }
 
-}  // namespace
-
-CheckResult CheckMedium(const fs::path& out, unsigned codePage, const std::function<void(const std::string&)>& warn) {
-    Layout layout = FindLayout(out);
+// The medium's files as folders below `out`, named in messages by `shown`.
+CheckResult CheckFiles(const fs::path& out, unsigned codePage, const std::function<void(const std::string&)>& warn,
+                       const Shown& shown) {
+    Layout layout = FindLayout(out, shown);
     Settings settings;
     try {
         settings = ParseSettings(tools::ReadWholeFile(layout.disk1 / kSettingsFileName), codePage);
     } catch (const std::exception& error) {
-        throw DamagedDisk(1, Utf8(layout.disk1 / kSettingsFileName) + ": " + error.what());
+        throw DamagedDisk(1, shown(layout.disk1 / kSettingsFileName) + ": " + error.what());
     }
     for (const char* program : {kSetupProgram, kArchiverLibrary})
         if (!fs::is_regular_file(layout.disk1 / program))
-            throw DamagedDisk(1, Utf8(layout.disk1 / program) + " is missing");
+            throw DamagedDisk(1, shown(layout.disk1 / program) + " is missing");
 
     VolumeChain chain(FindVolumes(out, layout, settings));
     lha::ArchiveReader reader(chain);
@@ -160,6 +168,102 @@ CheckResult CheckMedium(const fs::path& out, unsigned codePage, const std::funct
                                                             " bytes after the archive's end mark");
     if (!runtime) warn(std::string("the archive holds no ") + kRuntimeProgram + " at its top");
     return result;
+}
+
+// The images of a medium: floppy images "disk1.img", ... in a folder, or one CD image.
+struct Images {
+    bool floppies;
+    fs::path path;  // their folder, or the CD image
+};
+
+bool HasExtension(const fs::path& path, const std::string& extension) {
+    return SameFileName(Utf8(path.extension()), extension);
+}
+
+std::optional<Images> FindImages(const fs::path& medium) {
+    if (fs::is_regular_file(medium)) {
+        if (HasExtension(medium, ".iso")) return Images{false, medium};
+        if (HasExtension(medium, ".img")) return Images{true, medium.parent_path()};
+        return std::nullopt;
+    }
+    if (fs::is_regular_file(medium / FloppyImageName(1))) return Images{true, medium};
+    std::optional<Images> found;
+    std::error_code error;
+    for (fs::directory_iterator it(medium, error), end; !error && it != end; it.increment(error)) {
+        if (!it->is_regular_file() || !HasExtension(it->path(), ".iso")) continue;
+        if (found) throw std::runtime_error(Utf8(medium) + " holds more than one CD image; name the one to check");
+        found = Images{false, it->path()};
+    }
+    return found;
+}
+
+// A folder of its own under the temporary folder, removed with all it holds.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::random_device random;
+        do path_ = fs::temp_directory_path() / ("mkmedium-check-" + std::to_string(random()));
+        while (!fs::create_directory(path_));
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        // An image may give its files and folders no write permission.
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        for (fs::recursive_directory_iterator it(path_, ignored), end; !ignored && it != end; it.increment(ignored))
+            fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const fs::path& Path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Reads an image of disk `disk`; one that cannot be read is a damaged disk,
+// while a missing program is no fault of the medium.
+template <typename Reader>
+void ReadImage(Reader read, int disk, const fs::path& image, const fs::path& folder) {
+    try {
+        read(image, folder);
+    } catch (const tools::ProgramUnavailable&) {
+        throw;
+    } catch (const std::runtime_error& error) {
+        throw DamagedDisk(disk, Utf8(image) + " cannot be read: " + error.what());
+    }
+}
+
+CheckResult CheckImages(const Images& images, unsigned codePage, const std::function<void(const std::string&)>& warn) {
+    ScratchFolder scratch;
+    if (!images.floppies) {
+        ReadImage(ReadCdImage, 1, images.path, scratch.Path());
+        return CheckFiles(scratch.Path(), codePage, warn, [&](const fs::path& path) {
+            return Utf8(images.path) + ": " + Utf8(path.lexically_relative(scratch.Path()));
+        });
+    }
+    for (int disk = 1; fs::is_regular_file(images.path / FloppyImageName(disk)); ++disk) {
+        fs::create_directories(DiskFolder(scratch.Path(), disk));
+        ReadImage(ReadFloppyImage, disk, images.path / FloppyImageName(disk), DiskFolder(scratch.Path(), disk));
+    }
+    return CheckFiles(scratch.Path(), codePage, warn, [&](const fs::path& path) {
+        fs::path inside = path.lexically_relative(scratch.Path());
+        if (inside.begin() == inside.end() || inside == ".") return Utf8(images.path);
+        // "disk2/Name.002" lies on "disk2.img".
+        fs::path image = images.path / (Utf8(*inside.begin()) + ".img");
+        return Utf8(image) + ": " + Utf8(inside.lexically_relative(*inside.begin()));
+    });
+}
+
+}  // namespace
+
+CheckResult CheckMedium(const fs::path& medium, unsigned codePage,
+                        const std::function<void(const std::string&)>& warn) {
+    const bool folders = fs::is_regular_file(medium / kSettingsFileName) ||
+                         fs::is_regular_file(DiskFolder(medium, 1) / kSettingsFileName);
+    if (!folders)
+        if (std::optional<Images> images = FindImages(medium)) return CheckImages(*images, codePage, warn);
+    return CheckFiles(medium, codePage, warn, [](const fs::path& path) { return Utf8(path); });
 }
 
 }  // namespace mkmedium

@@ -1,6 +1,6 @@
 #pragma once
-// Checks a medium that mkmedium wrote: the settings file and programs on
-// disk 1, every volume, and every member of the joined archive decoded
+// Checks a medium that mkmedium wrote, as folders or as disk images: the
+// settings file and programs on disk 1, every volume, and every member of the joined archive decoded
 // against its CRC. A fault is reported with the number of the first disk
 // that it can lie on: a member whose CRC fails may be damaged on any disk it
 // lies on, so the message then names them all; an archive that ends early
@@ -29,9 +29,11 @@ struct CheckResult {
     uint64_t archiveSize = 0;
 };
 
-// Raises DamagedDisk for a fault on the medium, std::runtime_error when the
-// folder holds no medium at all.
-CheckResult CheckMedium(const std::filesystem::path& out, unsigned codePage,
+// `medium` is the output folder (of folders or of images), a floppy image of
+// the set, or the CD image. Raises DamagedDisk for a fault on the medium,
+// std::runtime_error when there is no medium at all or its images cannot be
+// read for want of a program.
+CheckResult CheckMedium(const std::filesystem::path& medium, unsigned codePage,
                         const std::function<void(const std::string&)>& warn);
 
 }  // namespace mkmedium

@@ -33,7 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         while (auto header = archive.Next()) {
             try {
-                lha::SafeMemberPath(*header, IsShiftJisLead);
+                lha::ShownPath(header->Path(), IsShiftJisLead, '\\');
+                lha::PlanMember(*header, IsShiftJisLead);
             } catch (const lha::Error&) {
             }
             BoundedSink sink;
