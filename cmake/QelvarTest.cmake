@@ -22,3 +22,16 @@ function(qelvar_add_test name)
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
     ${props})
 endfunction()
+
+# qelvar_test_data(TARGET SCRIPT FOLDER COMMENT)
+# A target that has SCRIPT make test data into FOLDER on the build machine
+# (where jlha runs), and again whenever the script changes.
+function(qelvar_test_data target script folder comment)
+  add_custom_command(
+    OUTPUT ${folder}/stamp
+    COMMAND ${script} ${folder}
+    COMMAND ${CMAKE_COMMAND} -E touch ${folder}/stamp
+    DEPENDS ${script}
+    COMMENT "${comment}")
+  add_custom_target(${target} DEPENDS ${folder}/stamp)
+endfunction()

@@ -1,5 +1,6 @@
 #include "helpers/HelperUtils.h"
 
+#include "medium/Contract.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/FileStream.h"
@@ -25,7 +26,7 @@ namespace {
 // Loaded before the program's own code runs and held to its end, so the
 // installation's own load of the library only adds a reference. A missing
 // library is reported by that later load, not here.
-const platform::ModuleHandle ArchiverModule{LoadLibraryA("UNLHA32.DLL")};
+const platform::ModuleHandle ArchiverModule{LoadLibraryA(medium::kArchiverLibrary)};
 
 constexpr std::size_t kJoinBlockSize = 8192;
 
@@ -63,13 +64,13 @@ void AppendVolume(const std::string& path, platform::FileStream& output, std::ve
 
 }  // namespace
 
-std::string AddTrailingDelimiter(const std::string& path) { return pathtext::AddTrailingDelimiter(path); }
+std::string AddTrailingDelimiter(const std::string& path) { return platform::AddTrailingDelimiter(path); }
 
 std::string GetSetupFolder() {
     char buffer[MAX_PATH] = {};
     GetModuleFileNameA(nullptr, buffer, MAX_PATH);
     std::string program = FromPathBuffer(buffer);
-    return program.substr(0, pathtext::LastDelimiter(program, "\\:") + 1);
+    return program.substr(0, platform::LastDelimiter(program, "\\:") + 1);
 }
 
 std::string GetWindowsFolder() {
@@ -114,9 +115,9 @@ bool FolderExists(const std::string& path) {
 
 bool CreateFolderPath(const std::string& path) {
     if (path.empty()) throw platform::Error(platform::LoadResString(IDS_CANNOT_CREATE_FOLDER));
-    std::string folder = pathtext::RemoveTrailingDelimiter(path);
+    std::string folder = platform::RemoveTrailingDelimiter(path);
     if (folder.size() < 3 || FolderExists(folder)) return true;
-    std::string parent = folder.substr(0, pathtext::LastDelimiter(folder, "\\:") + 1);
+    std::string parent = folder.substr(0, platform::LastDelimiter(folder, "\\:") + 1);
     if (parent == folder) return true;
     return CreateFolderPath(parent) && CreateDirectoryA(folder.c_str(), nullptr);
 }
@@ -169,9 +170,9 @@ bool IsAsciiLetter(char c) {
 std::string DrivePart(const std::string& path) {
     if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
     if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-        std::size_t serverEnd = pathtext::FindCharacter(path, '\\', 2);
+        std::size_t serverEnd = platform::FindCharacter(path, '\\', 2);
         if (serverEnd == std::string::npos) return path;
-        return path.substr(0, pathtext::FindCharacter(path, '\\', serverEnd + 1));
+        return path.substr(0, platform::FindCharacter(path, '\\', serverEnd + 1));
     }
     return std::string();
 }
@@ -192,15 +193,13 @@ bool IsFloppyDrive(const std::string& path) {
     return FoundAfterFirstCharacter(name, "FD") || FoundAfterFirstCharacter(name, "Floppy");
 }
 
-std::string VolumeSuffix(int number) { return platform::FormatText(".%.3d", number); }
-
 std::string VolumePath(const std::string& archive, int number) {
-    return platform::ChangeFileExt(archive, VolumeSuffix(number));
+    return platform::ChangeFileExt(archive, medium::VolumeSuffix(number));
 }
 
 void JoinVolumes(const std::string& archive, const std::string& destination, int count) {
     std::vector<char> buffer(kJoinBlockSize);
-    platform::FileStream output(AddTrailingDelimiter(destination) + pathtext::FileNamePart(archive),
+    platform::FileStream output(AddTrailingDelimiter(destination) + platform::FileNamePart(archive),
                                 platform::FileMode::Create);
     for (int number = 1; number <= count; ++number) AppendVolume(VolumePath(archive, number), output, buffer);
 }

@@ -81,13 +81,9 @@ bool IsDriveReady(const std::string& path);
 // "FD" or "Floppy" after its first character.
 bool IsFloppyDrive(const std::string& path);
 
-// ".001", ".012", ".1000": a full stop and the volume number in at least
-// three digits.
-std::string VolumeSuffix(int number);
-
 // Volume `number` of the archive: its extension (from a last dot after the last
-// backslash and colon) replaced by the volume suffix, or the suffix appended
-// when it has none.
+// backslash and colon) replaced by the volume suffix (".001" and on), or the
+// suffix appended when it has none.
 std::string VolumePath(const std::string& archive, int number);
 
 // Concatenates volumes 1 to `count` of `archive` (read beside it) into the

@@ -2,6 +2,7 @@
 
 #include "lha/Crc16.h"
 #include "lha/Error.h"
+#include "lha/MacBinary.h"
 
 #include <utility>
 
@@ -32,17 +33,18 @@ ArchiveReader::ArchiveReader(ByteReader& source, bool background)
 
 std::optional<Header> ArchiveReader::Next() {
     SkipRest();
-    uint8_t firstByte;
-    bool atEnd = source_.Read(&firstByte, 1) == 0;
-    bool first = std::exchange(first_, false);
-    // An archive holds at least its end mark.
-    if (atEnd && first) throw Error(ErrorKind::NotAnArchive, "no LHA header: the file is empty");
-    try {
-        current_ = atEnd ? std::nullopt : ReadHeaderAfter(firstByte, source_);
-    } catch (const Error& error) {
-        // Only the first header decides whether this is an archive at all.
-        if (error.Kind() == ErrorKind::NotAnArchive && !first) throw Error(ErrorKind::BadHeader, error.what());
-        throw;
+    if (std::exchange(first_, false)) {
+        current_ = ReadFirstHeader(source_);
+    } else {
+        try {
+            current_ = ReadHeader(source_);
+        } catch (const Error& error) {
+            // After a member, what has no header's shape ends the archive: the
+            // padding of a transfer or data added behind an archive without
+            // its end mark. A header's shape that fails keeps its error.
+            if (error.Kind() != ErrorKind::NotAnArchive) throw;
+            current_ = std::nullopt;
+        }
     }
     dataLeft_ = current_ ? current_->compressedSize : 0;
     return current_;
@@ -50,8 +52,10 @@ std::optional<Header> ArchiveReader::Next() {
 
 void ArchiveReader::Extract(ByteWriter& out) {
     const Header& header = *current_;
+    std::optional<MacBinaryFilter> unwrapped;
+    if (MacBinaryFilter::MayWrap(header)) unwrapped.emplace(header, out);
     LimitedReader data(source_, dataLeft_);
-    CrcWriter checked(out);
+    CrcWriter checked(unwrapped ? *unwrapped : out);
     try {
         Decode(header, data, checked);
     } catch (...) {

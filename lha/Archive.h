@@ -3,6 +3,7 @@
 // decodes the member's data into a writer and checks its CRC-16. A member
 // that is not extracted is passed over.
 
+#include "lha/ArchiveStart.h"
 #include "lha/BackgroundWriter.h"
 #include "lha/ByteIo.h"
 #include "lha/Decoder.h"
@@ -19,19 +20,23 @@ public:
     // second thread while decoding goes on.
     explicit ArchiveReader(ByteReader& source, bool background = false);
 
-    // The next member's header, or nothing after the last. Raises lha::Error:
-    // NotAnArchive for data that does not start with a header, BadHeader.
+    // The next member's header, or nothing after the last. The first may
+    // follow a self-extractor's program; after a member, data without a
+    // header's method id ends the archive. Raises lha::Error: NotAnArchive
+    // when no first header is found, BadHeader.
     std::optional<Header> Next();
 
-    // Decodes the current member. Raises lha::Error: BadData, CrcMismatch,
-    // UnsupportedMethod, and what the writer raises.
+    // Decodes the current member; of a Macintosh file wrapped in MacBinary
+    // with an empty resource fork, only the data fork is written. Raises
+    // lha::Error: BadData, CrcMismatch, UnsupportedMethod, and what the
+    // writer raises.
     void Extract(ByteWriter& out);
 
 private:
     void Decode(const Header& header, LimitedReader& data, ByteWriter& out);
     void SkipRest();
 
-    ByteReader& source_;
+    HeadReader source_;
     std::optional<Header> current_;
     uint64_t dataLeft_ = 0;  // bytes of the current member's data not yet read
     bool first_ = true;

@@ -3,6 +3,7 @@
 #include "lha/Crc16.h"
 #include "lha/Error.h"
 #include "lha/HeaderWriter.h"
+#include "lha/Methods.h"
 
 #include <algorithm>
 #include <vector>
@@ -13,23 +14,10 @@ namespace {
 
 // Archives for MS-DOS and Windows carry this system id.
 constexpr uint8_t kMsDosId = 'M';
-constexpr uint16_t kFolderAttribute = 0x10;
 
-struct PackingMethod {
-    const char* name;
-    LzhParameters parameters;
-};
-
-constexpr PackingMethod kPackingMethods[] = {
-    {"-lh5-", {13, 4}},
-    {"-lh6-", {15, 5}},
-    {"-lh7-", {16, 5}},
-};
-
-const PackingMethod* FindPackingMethod(const std::string& method) {
-    for (const PackingMethod& entry : kPackingMethods)
-        if (method == entry.name) return &entry;
-    return nullptr;
+const Method* FindPackingMethod(const std::string& id) {
+    const Method* method = FindMethod(id);
+    return method && method->packs ? method : nullptr;
 }
 
 // Passes data through and keeps its CRC-16.
@@ -58,10 +46,11 @@ void CheckSize(const Header& entry, uint64_t read) {
 
 bool IsPackingMethod(const std::string& method) { return FindPackingMethod(method) != nullptr; }
 
-ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method) : out_(out), method_(method) {
-    const PackingMethod* entry = FindPackingMethod(method);
+ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort)
+    : out_(out), method_(method) {
+    const Method* entry = FindPackingMethod(method);
     if (!entry) throw Error(ErrorKind::UnsupportedMethod, "cannot pack with method " + method);
-    encoder_ = std::make_unique<LzhEncoder>(entry->parameters);
+    encoder_ = std::make_unique<LzhEncoder>(entry->lzh, effort);
 }
 
 ArchiveWriter::~ArchiveWriter() = default;
@@ -71,7 +60,7 @@ void ArchiveWriter::AddFolder(Header entry) {
     entry.compressedSize = entry.originalSize = 0;
     entry.crc = 0;
     entry.osId = kMsDosId;
-    entry.attributes |= kFolderAttribute;
+    entry.attributes |= kDosDirectory;
     std::vector<uint8_t> header = WriteLevel2Header(entry);
     out_.Write(header.data(), header.size());
 }

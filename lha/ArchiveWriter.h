@@ -33,7 +33,7 @@ bool IsPackingMethod(const std::string& method);
 class ArchiveWriter {
 public:
     // Raises lha::Error (UnsupportedMethod) for a method it cannot pack with.
-    ArchiveWriter(SeekableWriter& out, const std::string& method);
+    ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort = Effort::Default);
     ~ArchiveWriter();
 
     // `entry` gives the member's directory and name (code-page bytes), time

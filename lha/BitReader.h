@@ -57,6 +57,14 @@ public:
     void Refill() {
         if (!cursor.TryRefill()) RefillSlowly();
     }
+    // Refills `local`, a decoding loop's own copy of the cursor.
+    void Refill(BitCursor& local) {
+        if (!local.TryRefill()) {
+            cursor = local;
+            RefillSlowly();
+            local = cursor;
+        }
+    }
     void RefillSlowly();
 
     // Takes n (0..32) bits, refilling first when needed; for table reading.

@@ -1,6 +1,7 @@
 #include "lha/Decoder.h"
 
 #include "lha/Error.h"
+#include "lha/Methods.h"
 
 #include <algorithm>
 
@@ -8,23 +9,7 @@ namespace lha {
 
 namespace {
 
-struct MethodEntry {
-    const char* name;
-    LzhParameters parameters;  // dictionaryBits 0: stored as is
-};
-
-constexpr MethodEntry kMethods[] = {
-    {"-lh0-", {0, 0}},  {"-lhd-", {0, 0}},  {"-lh4-", {12, 4}},
-    {"-lh5-", {13, 4}}, {"-lh6-", {15, 5}}, {"-lh7-", {16, 5}},
-};
-
 constexpr size_t kStoredPart = size_t{1} << 17;
-
-const MethodEntry* FindMethod(const std::string& method) {
-    for (const MethodEntry& entry : kMethods)
-        if (method == entry.name) return &entry;
-    return nullptr;
-}
 
 }  // namespace
 
@@ -47,12 +32,26 @@ void Decoder::CopyStored(ByteReader& data, uint64_t dataSize, uint64_t originalS
 
 void Decoder::Decode(const std::string& method, ByteReader& data, uint64_t dataSize, uint64_t originalSize,
                      ByteWriter& out) {
-    const MethodEntry* entry = FindMethod(method);
+    const Method* entry = FindMethod(method);
     if (!entry) throw Error(ErrorKind::UnsupportedMethod, "unsupported method " + method);
-    if (entry->parameters.dictionaryBits == 0)
+    switch (entry->kind) {
+    case MethodKind::Stored:
         CopyStored(data, dataSize, originalSize, out);
-    else
-        lzh_.Decode(entry->parameters, data, dataSize, originalSize, out);
+        break;
+    case MethodKind::StaticHuffman:
+        lzh_.Decode(entry->lzh, data, dataSize, originalSize, window_, out);
+        break;
+    case MethodKind::AdaptiveHuffman:
+        if (!lh1_) lh1_ = std::make_unique<Lh1Decoder>();
+        lh1_->Decode(data, dataSize, originalSize, window_, out);
+        break;
+    case MethodKind::LarcBits:
+        larc_.DecodeLzs(data, dataSize, originalSize, window_, out);
+        break;
+    case MethodKind::LarcBytes:
+        larc_.DecodeLz5(data, dataSize, originalSize, window_, out);
+        break;
+    }
 }
 
 }  // namespace lha

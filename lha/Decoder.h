@@ -2,7 +2,10 @@
 // Decodes one member's data by its method. Keeps its buffers between members.
 
 #include "lha/ByteIo.h"
+#include "lha/LarcDecoder.h"
+#include "lha/Lh1Decoder.h"
 #include "lha/LzhDecoder.h"
+#include "lha/OutputWindow.h"
 
 #include <cstdint>
 #include <memory>
@@ -23,7 +26,10 @@ public:
 private:
     void CopyStored(ByteReader& data, uint64_t dataSize, uint64_t originalSize, ByteWriter& out);
 
+    OutputWindow window_;
     LzhDecoder lzh_;
+    std::unique_ptr<Lh1Decoder> lh1_;  // made for the first member that needs it
+    LarcDecoder larc_;
     std::unique_ptr<uint8_t[]> stored_;  // two halves that stored data passes through in turn
 };
 

@@ -71,27 +71,26 @@ size_t HashChain::Refill() {
     return end_ - pos_;
 }
 
-Match HashChain::Find(unsigned longerThan, const Limits& limits) const {
-    Match best;
+unsigned HashChain::FindAll(unsigned cap, const Limits& limits, Match* out) const {
     const size_t ahead = end_ - pos_;
-    if (ahead < kMinMatch) return best;
-    const unsigned limit = static_cast<unsigned>(std::min<size_t>(ahead, kMaxMatch));
-    if (longerThan >= limit) return best;
+    const unsigned limit = static_cast<unsigned>(std::min<size_t>({ahead, kMaxMatch, cap}));
+    if (limit < kMinMatch) return 0;
     const uint8_t* const p = window_.data() + pos_;
     const uint32_t here = static_cast<uint32_t>(absolute_ + pos_);
-    unsigned bestLength = std::max(longerThan, kMinMatch - 1);
+    unsigned count = 0;
+    unsigned bestLength = kMinMatch - 1;
 
     // The latest position with the same three bytes, for a match of three.
-    if (bestLength < kMinMatch && ahead >= kHashedBytes) {
+    if (ahead >= kHashedBytes) {
         uint32_t distance = here - head3_[Hash3(p)];
         const uint8_t* q = p - distance;
         if (distance < windowSize_ && q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
             bestLength = MatchLength(p, q, limit);
-            best = {bestLength, distance};
-            if (bestLength >= limits.nice || bestLength == limit) return best;
+            out[count++] = {bestLength, distance};
+            if (bestLength >= limits.nice || bestLength == limit) return count;
         }
     }
-    if (ahead < kHashedBytes) return best;
+    if (ahead < kHashedBytes) return count;
     uint32_t candidate = head_[Hash4(p)];
     for (unsigned tries = limits.chain; tries > 0; --tries) {
         uint32_t distance = here - candidate;
@@ -102,13 +101,15 @@ Match HashChain::Find(unsigned longerThan, const Limits& limits) const {
             unsigned length = MatchLength(p, q, limit);
             if (length > bestLength) {
                 bestLength = length;
-                best = {length, distance};
+                // A nearer match of this length or longer makes the three-byte one useless.
+                if (count == 1 && out[0].distance > distance) count = 0;
+                out[count++] = {length, distance};
                 if (length >= limits.nice || length == limit) break;
             }
         }
         candidate = prev_[candidate & mask_];
     }
-    return best;
+    return count;
 }
 
 }  // namespace lha

@@ -58,15 +58,17 @@ public:
         for (size_t at = pos_ + 1; at <= last; ++at) InsertAt(at);
     }
 
-    // The longest match at the current position that is longer than
-    // `longerThan`; length 0 when there is none.
-    Match Find(unsigned longerThan, const Limits& limits) const;
+    // The matches at the current position that are at most `cap` bytes long
+    // (cap >= kMinMatch), shortest first: each one longer than the one before
+    // and nearer than any other match tried of its length or longer. Writes
+    // them to `out` (room for kMaxMatch entries) and returns their number.
+    unsigned FindAll(unsigned cap, const Limits& limits, Match* out) const;
 
 private:
     // Absolute position of window_[0] for the first byte of a member: a head
     // of 0 is then always out of reach.
     static constexpr uint64_t kOrigin = uint64_t{1} << 17;
-    static constexpr unsigned kHash3Bits = 12;
+    static constexpr unsigned kHash3Bits = 16;
     static constexpr size_t kHashedBytes = 4;  // a position needs these ahead to be inserted
 
     static uint32_t Load32(const uint8_t* p) {

@@ -4,6 +4,8 @@
 #include "lha/Crc16.h"
 #include "lha/Error.h"
 
+#include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace lha {
@@ -27,13 +29,21 @@ void ReadUpTo(ByteReader& reader, std::vector<uint8_t>& buffer, size_t total) {
     if (ReadFully(reader, buffer.data() + have, total - have) != total - have) Bad("the header is cut short");
 }
 
+// A name ends at a zero byte: Amiga archivers put the file's comment after it.
+std::string NameBytes(const uint8_t* data, size_t size) {
+    const char* text = reinterpret_cast<const char*>(data);
+    return std::string(text, std::find(text, text + size, '\0'));
+}
+
+// An extension too short for its fields is passed over, as if unknown.
 void ApplyExtension(Header& header, uint8_t type, const uint8_t* data, size_t size) {
-    auto need = [&](size_t bytes, const char* what) {
-        if (size < bytes) Bad(std::string(what) + " extension of " + std::to_string(size) + " bytes is too short");
-    };
+    static constexpr std::pair<uint8_t, size_t> kFieldSizes[] = {
+        {kExtDosAttributes, 2}, {kExtWindowsTimes, 24}, {kExtLargeSizes, 16}, {kExtUnixMode, 2}, {kExtUnixTime, 4}};
+    for (const auto& [known, fields] : kFieldSizes)
+        if (type == known && size < fields) return;
     switch (type) {
     case kExtFileName:
-        header.name.assign(reinterpret_cast<const char*>(data), size);
+        header.name = NameBytes(data, size);
         break;
     case kExtDirectoryName:
         header.directory.assign(reinterpret_cast<const char*>(data), size);
@@ -41,24 +51,19 @@ void ApplyExtension(Header& header, uint8_t type, const uint8_t* data, size_t si
             header.directory += static_cast<char>(kDirectorySeparator);
         break;
     case kExtDosAttributes:
-        need(2, "attribute");
         header.attributes = Le16(data);
         break;
     case kExtWindowsTimes:
-        need(24, "Windows time");
         header.windowsTime = Le64(data + 8);
         break;
     case kExtLargeSizes:
-        need(16, "size");
         header.compressedSize = Le64(data);
         header.originalSize = Le64(data + 8);
         break;
     case kExtUnixMode:
-        need(2, "Unix mode");
         header.unixMode = Le16(data);
         break;
     case kExtUnixTime:
-        need(4, "Unix time");
         header.unixTime = Le32(data);
         break;
     default:
@@ -78,10 +83,7 @@ size_t ParseExtensions(Header& header, const std::vector<uint8_t>& bytes, size_t
             Bad("an extended header of " + std::to_string(nextSize) + " bytes reaches beyond the header");
         const uint8_t* ext = bytes.data() + offset;
         size_t dataSize = static_cast<size_t>(nextSize) - 1 - width;
-        if (ext[0] == kExtHeaderCrc) {
-            if (dataSize < 2) Bad("header CRC extension is too short");
-            crcOffset = offset + 1;
-        }
+        if (ext[0] == kExtHeaderCrc && dataSize >= 2) crcOffset = offset + 1;
         ApplyExtension(header, ext[0], ext + 1, dataSize);
         offset += static_cast<size_t>(nextSize);
         nextSize = width == 2 ? Le16(bytes.data() + offset - 2) : Le32(bytes.data() + offset - 4);
@@ -89,19 +91,18 @@ size_t ParseExtensions(Header& header, const std::vector<uint8_t>& bytes, size_t
     return crcOffset;
 }
 
-void CheckHeaderCrc(std::vector<uint8_t>& bytes, size_t crcOffset) {
+void CheckHeaderCrc(Header& header, std::vector<uint8_t>& bytes, size_t crcOffset) {
     if (crcOffset == 0) return;
     uint16_t stored = Le16(bytes.data() + crcOffset);
     bytes[crcOffset] = bytes[crcOffset + 1] = 0;
     uint16_t computed = ComputeCrc16(bytes.data(), bytes.size());
     if (stored != computed) Bad("header CRC is " + Hex16(stored) + ", the header gives " + Hex16(computed));
+    header.verified = true;
 }
 
 void CheckChecksum(const std::vector<uint8_t>& bytes, size_t baseSize) {
-    unsigned sum = 0;
-    for (size_t i = 2; i < baseSize; ++i) sum += bytes[i];
-    if ((sum & 0xFF) != bytes[1])
-        Bad("header checksum is " + Hex16(bytes[1]) + ", the header gives " + Hex16(sum & 0xFF));
+    uint8_t sum = BaseHeaderChecksum(bytes.data(), baseSize);
+    if (sum != bytes[1]) Bad("header checksum is " + Hex16(bytes[1]) + ", the header gives " + Hex16(sum));
 }
 
 void ReadCommonFields(Header& header, const std::vector<uint8_t>& b) {
@@ -122,9 +123,10 @@ void ReadLevel0Or1(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
             " bytes");
     ReadUpTo(reader, b, baseSize);
     CheckChecksum(b, baseSize);
+    header.verified = true;
     header.attributes = b[19];
     header.dosTime = Le32(&b[15]);
-    header.name.assign(reinterpret_cast<const char*>(&b[22]), nameLength);
+    header.name = NameBytes(&b[22], nameLength);
     header.crc = Le16(&b[22 + nameLength]);
     size_t extra = 24 + nameLength;
 
@@ -161,7 +163,7 @@ void ReadLevel0Or1(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
     }
     header.compressedSize = skipSize - extensionsSize;
     size_t crcOffset = ParseExtensions(header, b, baseSize, Le16(&b[baseSize - 2]), 2);
-    CheckHeaderCrc(b, crcOffset);
+    CheckHeaderCrc(header, b, crcOffset);
     header.headerSize = b.size();
 }
 
@@ -180,24 +182,39 @@ void ReadLevel2Or3(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
     header.osId = b[23];
     size_t crcOffset = level3 ? ParseExtensions(header, b, baseSize, Le32(&b[28]), 4)
                               : ParseExtensions(header, b, baseSize, Le16(&b[24]), 2);
-    CheckHeaderCrc(b, crcOffset);
+    CheckHeaderCrc(header, b, crcOffset);
     header.headerSize = b.size();
 }
 
 }  // namespace
 
-std::optional<Header> ReadHeader(ByteReader& reader) {
-    uint8_t first;
-    if (reader.Read(&first, 1) == 0) return std::nullopt;
-    return ReadHeaderAfter(first, reader);
+uint8_t BaseHeaderChecksum(const uint8_t* header, size_t baseSize) {
+    unsigned sum = 0;
+    for (size_t i = 2; i < baseSize; ++i) sum += header[i];
+    return static_cast<uint8_t>(sum);
 }
 
-std::optional<Header> ReadHeaderAfter(uint8_t first, ByteReader& reader) {
-    if (first == 0) return std::nullopt;
+bool Header::IsDirectory() const {
+    if (method == "-lhd-") return true;
+    if (originalSize != 0) return false;
+    std::string path = Path();
+    size_t size = path.size();
+    uint8_t last = size ? static_cast<uint8_t>(path.back()) : 0;
+    // A '\\' after a byte above 0x7F may be the second byte of a double-byte
+    // character.
+    bool endsInSeparator = last == '/' || last == kDirectorySeparator ||
+                           (last == '\\' && (size == 1 || static_cast<uint8_t>(path[size - 2]) < 0x80));
+    return (attributes & kDosDirectory) != 0 || endsInSeparator;
+}
+
+std::optional<Header> ReadHeader(ByteReader& reader) {
+    uint8_t first;
+    if (reader.Read(&first, 1) == 0 || first == 0) return std::nullopt;
     std::vector<uint8_t> b(kLevelOffset + 1);
     b[0] = first;
     size_t got = ReadFully(reader, b.data() + 1, kLevelOffset);
-    if (got >= 6 && (b[2] != '-' || b[6] != '-'))
+    // Too few bytes to hold a method id are not a header either.
+    if (got < 2 || b[2] != '-' || (got >= 6 && b[6] != '-'))
         throw Error(ErrorKind::NotAnArchive, "no LHA header: no method id where one belongs");
     if (got != kLevelOffset) Bad("the header is cut short");
 
@@ -217,7 +234,7 @@ std::optional<Header> ReadHeaderAfter(uint8_t first, ByteReader& reader) {
     default:
         Bad("unknown header level " + std::to_string(header.level));
     }
-    if (header.IsDirectory() && header.originalSize != 0)
+    if (header.method == "-lhd-" && header.originalSize != 0)
         Bad("directory entry with " + std::to_string(header.originalSize) + " bytes of data");
     return header;
 }

@@ -26,6 +26,8 @@ enum ExtensionType : uint8_t {
 
 // Separator of folder names in the directory extension.
 constexpr uint8_t kDirectorySeparator = 0xFF;
+// The MS-DOS attribute of a directory.
+constexpr uint16_t kDosDirectory = 0x10;
 
 struct Header {
     std::string method;          // five characters, "-lh5-"
@@ -42,18 +44,23 @@ struct Header {
     std::optional<uint64_t> windowsTime;  // last write, 100 ns units since 1601, UTC
     std::optional<uint16_t> unixMode;
     uint64_t headerSize = 0;     // bytes the header takes in the archive
+    bool verified = false;       // a checksum or header CRC covered the header, and held
 
-    bool IsDirectory() const { return method == "-lhd-"; }
+    // A directory entry: "-lhd-", or as some MS-DOS archivers write one, an
+    // empty member with the directory attribute or a path ending in a separator.
+    bool IsDirectory() const;
     // A symbolic link, as Unix archivers store them.
     bool IsLink() const { return unixMode && (*unixMode & 0xF000) == 0xA000; }
     std::string Path() const { return directory + name; }
 };
 
-// Reads the next header. Returns nothing at the end mark (a zero byte) or at
-// the end of the data; raises lha::Error (BadHeader) for a broken header.
-std::optional<Header> ReadHeader(ByteReader& reader);
+// The checksum of a level 0 or 1 base header of `baseSize` bytes (its size
+// byte plus 2), as its second byte holds it.
+uint8_t BaseHeaderChecksum(const uint8_t* header, size_t baseSize);
 
-// ReadHeader when the caller has read the first byte already.
-std::optional<Header> ReadHeaderAfter(uint8_t first, ByteReader& reader);
+// Reads the next header. Returns nothing at the end mark (a zero byte) or at
+// the end of the data; raises lha::Error: NotAnArchive for data without a
+// header's method id, BadHeader for a broken header.
+std::optional<Header> ReadHeader(ByteReader& reader);
 
 }  // namespace lha

@@ -76,7 +76,8 @@ std::vector<uint8_t> WriteLevel2Header(const Header& header) {
         if (static_cast<uint8_t>(directory.back()) != kDirectorySeparator) directory += static_cast<char>(kDirectorySeparator);
         PutExtension(b, kExtDirectoryName, directory);
     }
-    PutExtension(b, kExtDosAttributes, Le16Text(header.attributes));
+    // The base header's attribute byte already says "archive", the usual case.
+    if (header.attributes != kUnusedAttribute) PutExtension(b, kExtDosAttributes, Le16Text(header.attributes));
 
     if ((b.size() & 0xFF) == 0) b.push_back(0);
     if (b.size() > kMaxHeaderSize)

@@ -9,11 +9,12 @@ namespace lha {
 
 namespace {
 
+constexpr size_t kMaxSymbols = 512;
+
 // Minimum-redundancy code lengths, computed in place (Moffat and Katajainen):
 // `a` holds the frequencies in ascending order and receives the lengths, which
 // then descend. Needs at least two entries.
-void MinimumRedundancyLengths(std::vector<uint32_t>& a) {
-    const int n = static_cast<int>(a.size());
+void MinimumRedundancyLengths(uint32_t* a, int n) {
     // First pass: pair the two smallest weights, leaves or inner nodes;
     // inner nodes keep the index of their parent.
     a[0] += a[1];
@@ -55,8 +56,8 @@ void MinimumRedundancyLengths(std::vector<uint32_t>& a) {
 
 // Brings the number of codes of each length within `maxLength` while keeping
 // the code complete (Kraft sum exactly 1): the decoder accepts nothing else.
-void LimitLengths(std::vector<uint32_t>& perLength, unsigned maxLength) {
-    for (size_t length = maxLength + 1; length < perLength.size(); ++length) {
+void LimitLengths(uint32_t* perLength, size_t size, unsigned maxLength) {
+    for (size_t length = maxLength + 1; length < size; ++length) {
         perLength[maxLength] += perLength[length];
         perLength[length] = 0;
     }
@@ -84,29 +85,29 @@ void LimitLengths(std::vector<uint32_t>& perLength, unsigned maxLength) {
 }  // namespace
 
 void BuildCodeLengths(const uint32_t* frequencies, size_t count, unsigned maxLength, uint8_t* lengths) {
-    std::vector<uint16_t> order;
+    // Used symbols by ascending frequency, then symbol: frequency << 16 | symbol.
+    std::array<uint64_t, kMaxSymbols> order;
+    size_t used = 0;
     for (size_t i = 0; i < count; ++i)
-        if (frequencies[i] != 0) order.push_back(static_cast<uint16_t>(i));
-    std::stable_sort(order.begin(), order.end(),
-                     [&](uint16_t a, uint16_t b) { return frequencies[a] < frequencies[b]; });
-    std::vector<uint32_t> depths(order.size());
-    for (size_t i = 0; i < order.size(); ++i) depths[i] = frequencies[order[i]];
-    MinimumRedundancyLengths(depths);
+        if (frequencies[i] != 0) order[used++] = uint64_t{frequencies[i]} << 16 | i;
+    std::sort(order.begin(), order.begin() + static_cast<ptrdiff_t>(used));
+    std::array<uint32_t, kMaxSymbols> depths{};
+    for (size_t i = 0; i < used; ++i) depths[i] = static_cast<uint32_t>(order[i] >> 16);
+    MinimumRedundancyLengths(depths.data(), static_cast<int>(used));
 
-    std::vector<uint32_t> perLength(std::max<size_t>(depths.front(), maxLength) + 1);
-    for (uint32_t depth : depths) ++perLength[depth];
-    LimitLengths(perLength, maxLength);
+    std::array<uint32_t, kMaxSymbols + 1> perLength{};
+    for (size_t i = 0; i < used; ++i) ++perLength[depths[i]];
+    LimitLengths(perLength.data(), std::max<size_t>(depths[0], maxLength) + 1, maxLength);
 
     // The rarest symbols take the longest codes.
     std::fill(lengths, lengths + count, 0);
     size_t rank = 0;
     for (unsigned length = maxLength; length >= 1; --length)
-        for (uint32_t k = 0; k < perLength[length]; ++k) lengths[order[rank++]] = static_cast<uint8_t>(length);
+        for (uint32_t k = 0; k < perLength[length]; ++k) lengths[order[rank++] & 0xFFFF] = static_cast<uint8_t>(length);
 }
 
 void HuffmanCode::Build(const uint32_t* frequencies, size_t count, unsigned maxLength) {
     lengths_.assign(count, 0);
-    codes_.assign(count, 0);
     size_t used = 0;
     singleSymbol_ = 0;
     for (size_t i = 0; i < count; ++i)
@@ -117,7 +118,11 @@ void HuffmanCode::Build(const uint32_t* frequencies, size_t count, unsigned maxL
     single_ = used < 2;
     if (single_) return;
     BuildCodeLengths(frequencies, count, maxLength, lengths_.data());
-    AssignCanonicalCodes(lengths_.data(), count, codes_.data());
+}
+
+void HuffmanCode::AssignCodes() {
+    codes_.assign(lengths_.size(), 0);
+    if (!single_) AssignCanonicalCodes(lengths_.data(), lengths_.size(), codes_.data());
 }
 
 size_t HuffmanCode::UsedCount() const {

@@ -15,6 +15,8 @@ public:
     // the code is "single": Single() names the one symbol (0 when none is
     // used), whose code takes no bits.
     void Build(const uint32_t* frequencies, size_t count, unsigned maxLength = 16);
+    // Makes the codes of the built lengths, for Code().
+    void AssignCodes();
 
     bool IsSingle() const { return single_; }
     unsigned Single() const { return singleSymbol_; }
@@ -33,8 +35,8 @@ private:
     unsigned singleSymbol_ = 0;
 };
 
-// Huffman code lengths for `frequencies`, none longer than `maxLength`; 0 for
-// unused symbols. Needs at least two used symbols.
+// Huffman code lengths for `frequencies` (at most 512), none longer than
+// `maxLength`; 0 for unused symbols. Needs at least two used symbols.
 void BuildCodeLengths(const uint32_t* frequencies, size_t count, unsigned maxLength, uint8_t* lengths);
 
 }  // namespace lha

@@ -10,12 +10,6 @@ namespace lha {
 
 namespace {
 
-constexpr size_t kHistory = size_t{1} << 16;
-constexpr size_t kChunk = size_t{1} << 19;
-// A match may start at the chunk's last byte, and copies move 16 bytes at a time.
-constexpr size_t kSlack = 256 + 16;
-// Each window: the history that matches may reach, then a chunk of new output.
-constexpr size_t kWindow = kHistory + kChunk + kSlack;
 constexpr unsigned kMinMatch = 3;
 
 // Position code values: the distance base and the number of extra bits.
@@ -46,71 +40,25 @@ const std::array<uint32_t, LzhDecoder::kMaxPositionSymbols> kPositionValues = []
     return values;
 }();
 
-inline void CopyMatch(uint8_t* op, size_t distance, unsigned length) {
-    const uint8_t* from = op - distance;
-    uint8_t* const end = op + length;
-    if (distance >= 16) {
-        do {
-            std::memcpy(op, from, 16);
-            op += 16;
-            from += 16;
-        } while (op < end);
-    } else if (distance >= 8) {
-        do {
-            std::memcpy(op, from, 8);
-            op += 8;
-            from += 8;
-        } while (op < end);
-    } else if (distance == 1) {
-        std::memset(op, op[-1], length);
-    } else {
-        for (unsigned i = 0; i < length; ++i) op[i] = from[i];
-    }
-}
-
 }  // namespace
 
 void LzhDecoder::Decode(const LzhParameters& parameters, ByteReader& data, uint64_t dataSize, uint64_t originalSize,
-                        ByteWriter& out) {
+                        OutputWindow& window, ByteWriter& out) {
     parameters_ = parameters;
-    // Not cleared: only bytes already decoded are ever copied out of them.
-    if (!windows_) windows_.reset(new uint8_t[2 * kWindow]);
     bits_.Start(data, dataSize);
     blockLeft_ = 0;
-    uint8_t* window = windows_.get();
-    start_ = window + kHistory;
-    uint64_t remaining = originalSize;
-    while (remaining > 0) {
-        uint8_t* const chunk = window + kHistory;
-        uint8_t* const end = DecodeUntil(chunk, chunk + static_cast<size_t>(std::min<uint64_t>(remaining, kChunk)));
-        size_t produced = static_cast<size_t>(end - chunk);
-        if (produced > remaining) Bad("a match runs past the end of the member");
-        out.Write(chunk, produced);
-        remaining -= produced;
-        if (remaining == 0) break;
-        // The next chunk goes to the other window, which `out` is done with,
-        // behind a copy of the history it needs.
-        window = window == windows_.get() ? window + kWindow : windows_.get();
-        std::memcpy(window, end - kHistory, kHistory);
-        start_ = window;
-    }
-    bits_.Finish();
+    window.Run(originalSize, 0, bits_, out, [this](uint8_t* op, uint8_t* stop, const uint8_t* oldest) {
+        return DecodeUntil(op, stop, oldest);
+    });
 }
 
 // The next literal code is looked up before the refill that follows the
 // previous one: a refill only adds bits below the valid ones, and at least 40
 // stay valid after a literal, so the lookup does not wait for the refill.
-uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop) {
+uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop, const uint8_t* const oldest) {
     BitCursor in = bits_.cursor;
     unsigned blockLeft = blockLeft_;
-    auto refill = [&] {
-        if (!in.TryRefill()) {
-            bits_.cursor = in;
-            bits_.RefillSlowly();
-            in = bits_.cursor;
-        }
-    };
-    refill();
+    bits_.Refill(in);
     uint32_t entry = literalCode_.Lookup(in.Peek());
     while (op < stop) {
         if (blockLeft == 0) {
@@ -118,7 +66,7 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop) {
             ReadBlock();
             in = bits_.cursor;
             blockLeft = blockLeft_;
-            refill();
+            bits_.Refill(in);
             entry = literalCode_.Lookup(in.Peek());
         }
         --blockLeft;
@@ -127,7 +75,7 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop) {
         if (symbol < 256) {
             *op++ = static_cast<uint8_t>(symbol);
             entry = literalCode_.Lookup(in.Peek());
-            refill();
+            bits_.Refill(in);
             continue;
         }
         unsigned length = symbol - 256 + kMinMatch;
@@ -135,9 +83,9 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop) {
         uint32_t value = entry >> 8;
         uint32_t extraBits = in.Take(entry & 0x1F) & ((1u << (value >> kExtraShift)) - 1);
         size_t distance = (value & kBaseMask) + extraBits;
-        refill();
+        bits_.Refill(in);
         entry = literalCode_.Lookup(in.Peek());
-        if (distance > static_cast<size_t>(op - start_))
+        if (distance > static_cast<size_t>(op - oldest))
             Bad("a match reaches " + std::to_string(distance) + " bytes back, before the start of the data");
         CopyMatch(op, distance, length);
         op += length;

@@ -1,20 +1,26 @@
 #pragma once
 // Encoder of the methods -lh5-, -lh6- and -lh7-: LZ77 with hash chains and
-// lazy matching, then static Huffman codes per block, in the block format that
-// LzhDecoder reads. Memory is the same for every member size: one window of
-// history, one chunk of input and one block of codes.
+// optimal parsing, then static Huffman codes per block, in the block format
+// that LzhDecoder reads. The input goes in stretches: each is searched once,
+// parsed with prices from code lengths (the last block's, then its own), and
+// cut into blocks where separate codes cost less than one. Memory is the same
+// for every member size: one window of history, one stretch and its matches.
 
 #include "lha/BitWriter.h"
+#include "lha/BlockCode.h"
 #include "lha/ByteIo.h"
 #include "lha/HashChain.h"
-#include "lha/HuffmanEncoder.h"
 #include "lha/LzhDecoder.h"
+#include "lha/OptimalParser.h"
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace lha {
+
+// Default: several times as fast as the reference packers, and no larger.
+// Best: the smallest output we can find, at a fraction of the speed.
+enum class Effort { Default, Best };
 
 class LzhEncoder {
 public:
@@ -24,44 +30,46 @@ public:
         uint64_t written; // bytes given to the output
     };
 
-    explicit LzhEncoder(const LzhParameters& parameters);
+    LzhEncoder(const LzhParameters& parameters, Effort effort);
 
     // Encodes all of `data` into `out`. Stops early, with shrank false, as
     // soon as the output would exceed `limit` bytes; `out` has then been given
     // at most `limit` bytes.
     Result Encode(ByteReader& data, ByteWriter& out, uint64_t limit);
 
+    struct Settings {
+        HashChain::Limits limits;
+        // Parses of a stretch with prices from its own codes: for a member's
+        // first stretch (priced by another member's codes at first), and for the others.
+        unsigned firstPasses, stretchPasses;
+        unsigned blockPasses;  // parses of each block with prices from its own codes
+        size_t unit;           // blocks are cut at multiples of this many steps
+    };
+
 private:
     class LimitedSink;
+    // Steps [first, last) of the stretch's parse, coding its bytes [begin, end).
+    struct Piece {
+        size_t first, last;
+        size_t begin, end;
+        Statistics counts;
+        uint64_t bits;
+    };
 
-    void Parse();
-    uint32_t MatchPrice(const Match& match) const;
-    uint32_t LiteralPrice(const uint8_t* bytes, size_t count) const;
-    void UpdatePrices();
-    void ResetPrices();
-    void AddLiteral(uint8_t byte);
-    void AddMatch(unsigned length, unsigned distance);
-    void FlushBlock();
-    void WriteBlock(BitWriter& bits);
-    void WriteLiteralCode(BitWriter& bits);
-    void WriteSmallCode(BitWriter& bits, const HuffmanCode& code, unsigned countBits, unsigned zeroRunAfter);
+    void EncodeStretch(size_t size, unsigned passes, BitWriter& bits);
+    void Reparse(unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
+    uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
+    void Split();
+    uint64_t JoinedBits(const Piece& left, const Piece& right);
 
-    LzhParameters parameters_;
+    const Settings settings_;
     HashChain finder_;
-    HashChain::Limits limits_;
-    BitWriter* bits_ = nullptr;
-
-    // The block being collected: symbols (bytes, or 256 + length - 3) and
-    // the distances of the matches among them.
-    std::vector<uint16_t> symbols_;
-    std::vector<uint32_t> distances_;
-    size_t matches_ = 0;
-    std::vector<uint32_t> literalFrequencies_;
-    std::vector<uint32_t> positionFrequencies_;
-    HuffmanCode literalCode_, positionCode_, lengthCode_;
-    // Bits that each symbol is expected to cost, for weighing matches.
-    std::array<uint8_t, LzhDecoder::kLiteralSymbols> symbolPrice_{};
-    std::vector<uint8_t> positionPrice_;
+    OptimalParser parser_;
+    BlockCode code_;
+    Prices prices_{};
+    std::vector<Step> steps_, trial_, block_;
+    std::vector<Piece> pieces_;
+    std::vector<uint64_t> joined_;  // bits of each two neighbouring pieces as one
 };
 
 }  // namespace lha

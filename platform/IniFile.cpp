@@ -29,7 +29,7 @@ void IniFile::WriteString(const std::string& section, const std::string& key, co
 
 std::string ChangeFileExt(const std::string& path, const std::string& extension) {
     // A dot counts only in the file name, after the last backslash or colon.
-    std::size_t dot = pathtext::LastDelimiter(path, ".\\:");
+    std::size_t dot = platform::LastDelimiter(path, ".\\:");
     bool hasExtension = dot != std::string::npos && path[dot] == '.';
     return (hasExtension ? path.substr(0, dot) : path) + extension;
 }

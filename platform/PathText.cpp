@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace pathtext {
+namespace platform {
 
 namespace {
 
@@ -82,4 +82,4 @@ std::vector<std::string> SplitSteps(const std::string& path) {
     return steps;
 }
 
-}  // namespace pathtext
+}  // namespace platform

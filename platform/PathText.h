@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace pathtext {
+namespace platform {
 
 // Index of the character after the one that starts at `index`.
 std::size_t NextCharacter(const std::string& text, std::size_t index);
@@ -45,4 +45,4 @@ std::string ExtractFolderPart(const std::string& path);
 // The steps between backslashes, empty ones included ("a\\b" gives a, "", b).
 std::vector<std::string> SplitSteps(const std::string& path);
 
-}  // namespace pathtext
+}  // namespace platform

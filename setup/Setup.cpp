@@ -1,6 +1,7 @@
 #include "setup/Setup.h"
 
 #include "dialogs/FirstDialog.h"
+#include "medium/Contract.h"
 #include "platform/Application.h"
 #include "platform/IniFile.h"
 #include "platform/Strings.h"
@@ -11,8 +12,8 @@ using namespace platform;
 
 int RunSetup() {
     IniFile settings(SettingsFilePath());
-    const std::string projectName = settings.ReadString(kSettingsSection, "ProjectName", "");
-    const std::string gameTitle = settings.ReadString(kSettingsSection, "GameTitle", "");
+    const std::string projectName = settings.ReadString(medium::kSettingsSection, medium::kProjectNameKey, "");
+    const std::string gameTitle = settings.ReadString(medium::kSettingsSection, medium::kGameTitleKey, "");
     if (projectName.empty() || gameTitle.empty()) return 0;
 
     Application& application = Application::Instance();

@@ -2,6 +2,7 @@
 
 #include "dialogs/FirstDialog.h"
 #include "helpers/HelperUtils.h"
+#include "medium/Contract.h"
 #include "platform/Application.h"
 #include "platform/Error.h"
 #include "platform/FileStream.h"
@@ -13,7 +14,7 @@
 #include "platform/Strings.h"
 #include "resources/BackgroundLayout.h"
 #include "resources/StringIds.h"
-#include "uninstaller/FolderTree.h"
+#include "platform/FolderTree.h"
 
 #include <shlobj.h>
 
@@ -23,7 +24,6 @@ TFormBackground* FormBackground = nullptr;
 
 namespace {
 
-constexpr char kRuntimeProgram[] = "Qelvar_RT.exe";
 constexpr char kUninstallerFileName[] = "gamedelete.exe";
 constexpr char kUninstallerResource[] = "GAMEDELETE";
 constexpr char kUninstallKeyPrefix[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Qelvar ";
@@ -64,7 +64,7 @@ FILETIME FileTimeFromPacked(std::int32_t packed) {
 // installation runs; the library is released on every way out.
 class ArchiverBinding {
 public:
-    explicit ArchiverBinding(TFormBackground& form) : form_(form), library_(LoadLibraryA("UNLHA32.DLL")) {
+    explicit ArchiverBinding(TFormBackground& form) : form_(form), library_(LoadLibraryA(medium::kArchiverLibrary)) {
         if (!library_) throw Error(LoadResString(IDS_CANNOT_LOAD_ARCHIVER));
         FARPROC entry = GetProcAddress(library_.Get(), "Unlha");
         if (!entry) throw Error(LoadResString(IDS_ARCHIVER_INVALID));
@@ -94,7 +94,7 @@ std::string ProgramFilePath() {
 }  // namespace
 
 void RemoveFolderTree(const std::string& folder) {
-    foldertree::DeleteFolderTree(folder, foldertree::FileAttributes::Clear);
+    platform::DeleteFolderTree(folder, platform::FileAttributes::Clear);
 }
 
 std::string SettingsFilePath() { return ProgramPathWithExtension(".ini"); }
@@ -117,9 +117,9 @@ TFormBackground::TFormBackground(Component* owner) : Form(owner) {
 void TFormBackground::FormCreate(Component&) {
     SetBounds(0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN));
     IniFile settings(SettingsFilePath());
-    ProjectName = settings.ReadString(kSettingsSection, "ProjectName", "");
-    GameTitle = settings.ReadString(kSettingsSection, "GameTitle", "");
-    DiskNumber = settings.ReadInteger(kSettingsSection, "DiskNumber", 0);
+    ProjectName = settings.ReadString(medium::kSettingsSection, medium::kProjectNameKey, "");
+    GameTitle = settings.ReadString(medium::kSettingsSection, medium::kGameTitleKey, "");
+    DiskNumber = settings.ReadInteger(medium::kSettingsSection, medium::kDiskNumberKey, 0);
     Application::Instance().OnIdle = [this] { ApplicationIdle(); };
 }
 
@@ -169,7 +169,7 @@ void TFormBackground::Install() {
 
     try {
         if (CopyFromMedium(paths) && Unpack(paths)) {
-            const std::string runtimePath = paths.installFolder + kRuntimeProgram;
+            const std::string runtimePath = paths.installFolder + medium::kRuntimeProgram;
             if (prepareUninstall) RegisterUninstall(ChangeFileExt(runtimePath, ".ind"), runtimePath);
             if (registerProgram) CreateShortcut(runtimePath);
             ReportCompletion();
@@ -198,7 +198,7 @@ TFormBackground::InstallPaths TFormBackground::FormPaths() const {
     paths.setupFolder = helpers::GetSetupFolder();
     paths.installFolder = FormFirstDialog->BaseFolder + ProjectName + "\\";
     paths.workingFolder = helpers::GetTempFolder() + "Qelvar_TEMP\\GameDisk";
-    paths.archivePath = paths.workingFolder + "\\" + ProjectName + ".lzh";
+    paths.archivePath = paths.workingFolder + "\\" + medium::ArchiveName(ProjectName);
     return paths;
 }
 
@@ -210,9 +210,10 @@ void TFormBackground::PrepareWorkingFolder(const std::string& workingFolder) {
 }
 
 bool TFormBackground::CopyFromMedium(const InstallPaths& paths) {
-    if (DiskNumber <= 0) return CopyToWorkingFolder(paths.setupFolder + ProjectName + ".lzh", paths.workingFolder);
+    if (DiskNumber <= 0)
+        return CopyToWorkingFolder(paths.setupFolder + medium::ArchiveName(ProjectName), paths.workingFolder);
     for (int volume = 1; volume <= DiskNumber; ++volume) {
-        const std::string source = paths.setupFolder + ProjectName + helpers::VolumeSuffix(volume);
+        const std::string source = paths.setupFolder + medium::VolumeName(ProjectName, volume);
         if (volume == 1 && !FileExists(source)) throw FileOpenError(source);
         if (!WaitForVolume(volume, paths.setupFolder, source)) return false;
         if (!CopyToWorkingFolder(source, paths.workingFolder)) return false;
@@ -265,7 +266,7 @@ std::string TFormBackground::GetShortcutName() const {
 void TFormBackground::CreateShortcut(const std::string& target) {
     const std::string linkPath = helpers::GetProgramsFolder() + GetShortcutName();
     // A failure here shows as the save's error below.
-    helpers::CreateFolderPath(pathtext::ExtractFolderPart(linkPath));
+    helpers::CreateFolderPath(platform::ExtractFolderPart(linkPath));
 
     ComPtr<IUnknown> object;
     OleCheck(CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER, IID_IUnknown,

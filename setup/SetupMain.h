@@ -11,9 +11,6 @@
 #include <exception>
 #include <string>
 
-// The settings file's section.
-inline constexpr char kSettingsSection[] = "Setup";
-
 // The settings file: the running program's path with the extension ".ini".
 std::string SettingsFilePath();
 
@@ -66,7 +63,7 @@ public:
     // at least as new as this program is there already.
     void WriteUninstaller();
 
-private:
+protected:
     // The places one installation works with; each folder but the working
     // folder ends with a backslash.
     struct InstallPaths {
@@ -76,12 +73,16 @@ private:
         std::string archivePath;    // the archive in the working folder
     };
 
+    // The steps of Install, in their order.
     bool AskStartDialog();
     void SaveOptions(bool registerProgram, bool prepareUninstall);
     InstallPaths FormPaths() const;
     void PrepareWorkingFolder(const std::string& workingFolder);
     // False when the user abandoned the copy.
     bool CopyFromMedium(const InstallPaths& paths);
+    // Waits until the setup folder's drive is ready and `source` exists,
+    // asking for the disk first (for disk 1 only once the test has failed).
+    // False when the user cancelled.
     bool WaitForVolume(int volume, const std::string& setupFolder, const std::string& source);
     bool CopyToWorkingFolder(const std::string& source, const std::string& workingFolder);
     // False when the archiver reports a failure.

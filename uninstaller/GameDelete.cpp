@@ -4,7 +4,7 @@
 // become empty, and its uninstall entry. It reports nothing after the question.
 
 #include "uninstaller/CommandLine.h"
-#include "uninstaller/FolderTree.h"
+#include "platform/FolderTree.h"
 #include "uninstaller/InstallData.h"
 #include "platform/PathText.h"
 #include "uninstaller/Question.h"
@@ -26,23 +26,23 @@ void RemoveShortcut(const std::string& shortcutName) {
     std::optional<std::string> programs = GetSpecialFolder(CSIDL_PROGRAMS);
     if (!programs) return;
     DeleteFileA((*programs + shortcutName).c_str());
-    std::string folder = pathtext::ExtractFolderPart(shortcutName);
+    std::string folder = platform::ExtractFolderPart(shortcutName);
     for (int level = 0; level < 2 && !folder.empty(); ++level) {
         std::string path = *programs + folder;
-        if (!foldertree::IsReparsePoint(path)) RemoveDirectoryA(path.c_str());
-        folder = pathtext::ExtractFolderPart(folder);
+        if (!platform::IsReparsePoint(path)) RemoveDirectoryA(path.c_str());
+        folder = platform::ExtractFolderPart(folder);
     }
 }
 
 void RunUninstall(const std::string& installDataPath) {
     InstallData data = ReadInstallData(installDataPath);
-    std::string gameFolder = pathtext::ExtractFolderPart(installDataPath);
+    std::string gameFolder = platform::ExtractFolderPart(installDataPath);
     if (data.title.empty()) return;
     // No removal at all for a folder that cannot be a game's own.
     if (!IsGameFolderRemovable(gameFolder)) return;
     if (!AskToUninstall(data.title)) return;
 
-    foldertree::DeleteFolderTree(gameFolder, foldertree::FileAttributes::Keep);
+    platform::DeleteFolderTree(gameFolder, platform::FileAttributes::Keep);
     if (IsShortcutNameInScope(data.shortcutName)) RemoveShortcut(data.shortcutName);
     if (std::optional<std::string> key = UninstallKeyInScope(data.uninstallKeyName))
         DeleteKeyTree(HKEY_LOCAL_MACHINE, *key);

@@ -1,7 +1,7 @@
 #include "uninstaller/RemovalScope.h"
 
 #include "platform/Handle.h"
-#include "uninstaller/FolderTree.h"
+#include "platform/FolderTree.h"
 #include "platform/PathText.h"
 #include "uninstaller/ShellFolders.h"
 
@@ -62,7 +62,7 @@ std::string RootOf(const std::string& path) {
     if (path.size() >= 3 && path[1] == ':' && path[2] == '\\' && LowerAscii(path[0]) >= 'a' &&
         LowerAscii(path[0]) <= 'z')
         return path.substr(0, 3);
-    std::vector<std::string> steps = pathtext::SplitSteps(path);
+    std::vector<std::string> steps = platform::SplitSteps(path);
     if (steps.size() >= 4 && steps[0].empty() && steps[1].empty() && !IsDotsAndBlanks(steps[2]) &&
         steps[2] != "?" && !IsDotsAndBlanks(steps[3]))
         return "\\\\" + steps[2] + "\\" + steps[3] + "\\";
@@ -76,14 +76,14 @@ std::optional<std::string> UninstallKeyInScope(const std::string& name) {
     if (key.starts_with('\\')) key.remove_prefix(1);
     if (!EqualIgnoringAsciiCase(key.substr(0, kUninstallKey.size()), kUninstallKey)) return std::nullopt;
     std::string tail(key.substr(kUninstallKey.size()));
-    if (tail.empty() || tail == "." || tail == ".." || pathtext::ContainsCharacter(tail, '\\'))
+    if (tail.empty() || tail == "." || tail == ".." || platform::ContainsCharacter(tail, '\\'))
         return std::nullopt;
     return std::string(key);
 }
 
 bool IsShortcutNameInScope(const std::string& name) {
-    if (pathtext::ContainsCharacter(name, ':') || pathtext::ContainsCharacter(name, '/')) return false;
-    for (const std::string& step : pathtext::SplitSteps(name))
+    if (platform::ContainsCharacter(name, ':') || platform::ContainsCharacter(name, '/')) return false;
+    for (const std::string& step : platform::SplitSteps(name))
         if (IsDotsAndBlanks(step)) return false;
     return name.size() >= kShortcutExtension.size() &&
            EqualIgnoringAsciiCase(std::string_view(name).substr(name.size() - kShortcutExtension.size()),
@@ -92,7 +92,7 @@ bool IsShortcutNameInScope(const std::string& name) {
 
 bool IsGameFolderRemovable(const std::string& folder) {
     std::string root = RootOf(folder);
-    if (root.empty() || foldertree::IsReparsePoint(folder)) return false;
+    if (root.empty() || platform::IsReparsePoint(folder)) return false;
     std::optional<Identity> game = IdentityOf(folder);
     std::optional<Identity> rootIdentity = IdentityOf(root);
     if (!game || !rootIdentity || *rootIdentity == *game) return false;
@@ -100,10 +100,10 @@ bool IsGameFolderRemovable(const std::string& folder) {
         std::optional<std::string> protectedFolder = GetSpecialFolder(csidl);
         if (!protectedFolder) return false;
         // The folder itself and every folder above it, up to its root.
-        std::string level = pathtext::RemoveTrailingDelimiter(*protectedFolder);
+        std::string level = platform::RemoveTrailingDelimiter(*protectedFolder);
         while (true) {
             if (IdentityOf(level) == game) return false;
-            std::string parent = pathtext::ExtractFolderPart(level);
+            std::string parent = platform::ExtractFolderPart(level);
             if (parent.empty() || parent == level) break;
             level = parent;
         }

@@ -10,7 +10,7 @@ std::optional<std::string> GetSpecialFolder(int csidl) {
     if (FAILED(SHGetSpecialFolderLocation(nullptr, csidl, items.Put())) || !items) return std::nullopt;
     char path[MAX_PATH] = {};
     if (!SHGetPathFromIDListA(items.Get(), path) || !path[0]) return std::nullopt;
-    return pathtext::AddTrailingDelimiter(path);
+    return platform::AddTrailingDelimiter(path);
 }
 
 }  // namespace gamedelete

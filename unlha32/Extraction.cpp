@@ -55,7 +55,7 @@ void MakeFolders(const std::string& folder) {
 
 // The folder with a final backslash of its own, "" for the current folder.
 std::string FolderPrefix(const std::string& folder) {
-    return folder.empty() ? "" : pathtext::AddTrailingDelimiter(folder);
+    return folder.empty() ? "" : platform::AddTrailingDelimiter(folder);
 }
 
 class Folder : public lha::Destination {
@@ -129,7 +129,7 @@ std::string ListArchive(const Command& command) {
         std::snprintf(line, sizeof line, "%10llu %10llu %s %04X ", static_cast<unsigned long long>(header->originalSize),
                       static_cast<unsigned long long>(header->compressedSize), header->method.c_str(), header->crc);
         std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\');
-        listing += line + (header->IsDirectory() ? pathtext::AddTrailingDelimiter(path) : path) + "\r\n";
+        listing += line + (header->IsDirectory() ? platform::AddTrailingDelimiter(path) : path) + "\r\n";
     }
     return listing;
 }

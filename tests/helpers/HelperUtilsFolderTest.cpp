@@ -1,5 +1,6 @@
 #include "helpers/HelperUtils.h"
 #include "platform/Error.h"
+#include "tests/support/Process.h"
 #include "tests/support/WinePrefix.h"
 
 #include <shlwapi.h>
@@ -59,20 +60,11 @@ TEST(SystemFolders, AProgramAtADriveRootIsInTheRoot) {
     testsupport::MappedDrive drive('x', folder, DRIVE_REMOVABLE);
 
     SetEnvironmentVariableA("QELVAR_EXPECTED_SETUP_FOLDER", "X:\\");
-    std::string command = "X:\\helpers_tests.exe --gtest_filter=SystemFolders.AreTheSystemsAnswersInFolderForm";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    BOOL started = CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, "X:\\", &startup,
-                                  &child);
+    testsupport::ChildProcess child("X:\\helpers_tests.exe --gtest_filter=SystemFolders.AreTheSystemsAnswersInFolderForm",
+                                    "X:\\");
     SetEnvironmentVariableA("QELVAR_EXPECTED_SETUP_FOLDER", nullptr);
-    ASSERT_TRUE(started);
-    WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(child.hProcess, &exitCode);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-    EXPECT_EQ(exitCode, 0u);
+    ASSERT_TRUE(child.Wait(60000));
+    EXPECT_EQ(child.ExitCode(), 0u);
 }
 
 TEST(FolderExists, HoldsForFoldersOnly) {

@@ -163,6 +163,55 @@ TEST(LzhDecoder, RejectsEachKindOfMalformedStream) {
     }
 }
 
+// LArc streams whose matches reach into the ring's starting contents and
+// overlap their own output; lhasa gives the same bytes for them.
+TEST(LarcDecoder, DecodesCraftedStreamsFromTheStartingRing) {
+    craft::Bytes lzs = craft::Stream()
+                           .Bits(1, 1).Bits('A', 8)          // literal at ring place 2031
+                           .Bits(0, 1).Bits(2031, 11).Bits(0, 4)   // 2 bytes from there
+                           .Bits(0, 1).Bits(0, 11).Bits(15, 4)     // 17 from the spaces
+                           .Bits(0, 1).Bits(2047, 11).Bits(3, 4)   // 5 that were written by then
+                           .Finish();
+    EXPECT_EQ(Decode(lzs, 25, "-lzs-"), craft::ToBytes("AAA" + std::string(22, ' ')));
+
+    // Flags 1, 0, 0, 0: literal 'B' at ring place 4078, then matches from
+    // there (3 bytes), from place 0 (18: thirteen 0s, five 1s) and from 4090.
+    craft::Bytes lz5 = {0x01, 'B', 0xEE, 0xF0, 0x00, 0x0F, 0xFA, 0xF2};
+    std::vector<uint8_t> expected = craft::ToBytes("BBBB");
+    expected.insert(expected.end(), 13, 0);
+    expected.insert(expected.end(), 5, 1);
+    expected.insert(expected.end(), 5, 0);
+    EXPECT_EQ(Decode(lz5, 27, "-lz5-"), expected);
+}
+
+TEST(OlderMethods, RejectEachKindOfMalformedStream) {
+    const struct {
+        const char* method;
+        craft::Bytes stream;
+        uint64_t originalSize;
+        const char* message;
+    } cases[] = {
+        {"-lh1-", {}, 10, "ends early"},
+        {"-lh1-", {0x00}, 10, "ends early"},
+        {"-lzs-", {}, 1, "ends early"},
+        {"-lzs-", craft::Stream().Bits(1, 1).Bits('A', 8).Bits(0, 1).Bits(3, 8).Finish(), 5, "ends early"},
+        {"-lzs-", craft::Stream().Bits(0, 1).Bits(0, 11).Bits(15, 4).Finish(), 5, "runs past the end of the member"},
+        {"-lz5-", {}, 1, "ends early"},
+        {"-lz5-", {0x00, 0x10}, 3, "ends early"},
+        {"-lz5-", {0xFF, 'a', 'b'}, 3, "ends early"},
+        {"-lz5-", {0x00, 0x00, 0x0F}, 4, "runs past the end of the member"},
+    };
+    for (const auto& c : cases) {
+        try {
+            Decode(c.stream, c.originalSize, c.method);
+            ADD_FAILURE() << c.method << " " << c.message << ": no error";
+        } catch (const lha::Error& error) {
+            EXPECT_EQ(error.Kind(), lha::ErrorKind::BadData) << c.method;
+            EXPECT_NE(std::string(error.what()).find(c.message), std::string::npos) << c.method << ": " << error.what();
+        }
+    }
+}
+
 TEST(Decoder, RejectsUnknownMethodsAndStoredSizeMismatch) {
     try {
         Decode({1, 2, 3}, 3, "-lzx-");

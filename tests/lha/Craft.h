@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <utility>
 #include <vector>
@@ -37,6 +38,7 @@ struct Member {
     uint16_t crc = 0;          // of the original data
     uint16_t unixMode = 0;     // level 2: a Unix mode extension when not 0
     uint8_t attributes = 0x20; // level 0: MS-DOS attributes
+    uint8_t osId = 'U';        // level 2: the writer's system
 };
 
 // A stored member: method -lh0-, its data and CRC.
@@ -88,7 +90,7 @@ inline Bytes Level2(const Member& m, const std::vector<std::pair<uint8_t, Bytes>
     h.push_back(0x20);
     h.push_back(2);
     Put16(h, m.crc);
-    h.push_back('U');
+    h.push_back(m.osId);
     // Each extension: its size (counting type, payload and the next size
     // field), type, payload; the chain ends with size 0.
     auto add = [&](uint8_t type, const Bytes& payload) {
@@ -110,6 +112,12 @@ inline Bytes Level2(const Member& m, const std::vector<std::pair<uint8_t, Bytes>
     h[crcAt + 1] = static_cast<uint8_t>(crc >> 8);
     h.insert(h.end(), m.data.begin(), m.data.end());
     return h;
+}
+
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
 }
 
 // Archive bytes: the members' headers and data, then the end mark.

@@ -1,5 +1,5 @@
 // The encoder against our decoder: data of every shape packed with each
-// method comes back byte for byte, with the method that suits it; code
+// method, in either effort, comes back byte for byte, with the method that suits it; code
 // lengths stay within 16 bits and form complete codes; level-2 headers read
 // back with their pad byte and CRC.
 
@@ -111,10 +111,11 @@ const Shape kShapes[] = {
 };
 
 // An archive of `data` as the one member that `entry` describes.
-Bytes PackOne(const std::string& method, const lha::Header& entry, const Bytes& data) {
+Bytes PackOne(const std::string& method, const lha::Header& entry, const Bytes& data,
+              lha::Effort effort = lha::Effort::Default) {
     MemoryFile file;
     MemorySource source(data);
-    lha::ArchiveWriter writer(file, method);
+    lha::ArchiveWriter writer(file, method, effort);
     writer.AddFile(entry, source);
     writer.Finish();
     return file.bytes;
@@ -133,7 +134,7 @@ Bytes Unpack(const Bytes& archive, lha::Header& header) {
     return out.bytes;
 }
 
-class EncoderRoundTrip : public testing::TestWithParam<std::tuple<std::string, size_t>> {};
+class EncoderRoundTrip : public testing::TestWithParam<std::tuple<std::string, size_t, lha::Effort>> {};
 
 TEST_P(EncoderRoundTrip, GivesBackTheSameBytesWithTheMethodThatSuits) {
     const std::string method = std::get<0>(GetParam());
@@ -143,7 +144,7 @@ TEST_P(EncoderRoundTrip, GivesBackTheSameBytesWithTheMethodThatSuits) {
     entry.name = "member.bin";
     entry.originalSize = data.size();
     entry.unixTime = 1700000000;
-    const Bytes archive = PackOne(method, entry, data);
+    const Bytes archive = PackOne(method, entry, data, std::get<2>(GetParam()));
 
     lha::Header header;
     EXPECT_EQ(Unpack(archive, header), data);
@@ -160,11 +161,13 @@ TEST_P(EncoderRoundTrip, GivesBackTheSameBytesWithTheMethodThatSuits) {
     EXPECT_EQ(archive.size(), header.headerSize + header.compressedSize + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(MethodsAndShapes, EncoderRoundTrip,
+INSTANTIATE_TEST_SUITE_P(MethodsShapesAndEfforts, EncoderRoundTrip,
                          testing::Combine(testing::Values("-lh5-", "-lh6-", "-lh7-"),
-                                          testing::Range(size_t{0}, std::size(kShapes))),
+                                          testing::Range(size_t{0}, std::size(kShapes)),
+                                          testing::Values(lha::Effort::Default, lha::Effort::Best)),
                          [](const auto& info) {
-                             return std::get<0>(info.param).substr(1, 3) + "_" + kShapes[std::get<1>(info.param)].name;
+                             return std::get<0>(info.param).substr(1, 3) + "_" + kShapes[std::get<1>(info.param)].name +
+                                    (std::get<2>(info.param) == lha::Effort::Best ? "_best" : "");
                          });
 
 // Matches reach exactly as far back as the window allows, and no further.

@@ -60,6 +60,47 @@ TEST(Header, ReadsUnixLevel0ExtrasAndLinks) {
     EXPECT_TRUE(Parse(craft::Level2(link)).IsLink());
 }
 
+// Deviations of other systems' archivers that are read as the writer meant.
+TEST(Header, ToleratesWhatOtherSystemsWrite) {
+    // Amiga archivers put the file's comment after the name and a zero byte.
+    lha::Header amiga = Parse(craft::Level0(craft::Stored(std::string("A.TXT\0a comment", 15), "x")));
+    EXPECT_EQ(amiga.name, "A.TXT");
+    lha::Header level2 = Parse(craft::Level2(craft::Stored(std::string("b.txt\0note", 11), "x")));
+    EXPECT_EQ(level2.name, "b.txt");
+
+    // An extension too short for its fields is passed over.
+    craft::Member m = craft::Stored("short.txt", "data");
+    lha::Header h = Parse(craft::Level2(m, {{lha::kExtUnixTime, {1, 2}},
+                                            {lha::kExtWindowsTimes, Bytes(8, 1)},
+                                            {lha::kExtDosAttributes, {}},
+                                            {lha::kExtUnixMode, {1}},
+                                            {lha::kExtLargeSizes, Bytes(8, 0)}}));
+    EXPECT_EQ(h.name, "short.txt");
+    EXPECT_EQ(h.unixTime, 1765365456);
+    EXPECT_FALSE(h.windowsTime);
+    EXPECT_EQ(h.attributes, 0x20);
+    EXPECT_FALSE(h.unixMode);
+    EXPECT_EQ(h.originalSize, 4u);
+    EXPECT_TRUE(h.verified);
+}
+
+TEST(Header, TellsDirectoryEntriesOfEachKind) {
+    auto entry = [](const std::string& method, const std::string& name, const std::string& content,
+                    uint8_t attributes) {
+        craft::Member m = craft::Stored(name, content);
+        m.method = method;
+        m.attributes = attributes;
+        return Parse(craft::Level0(m)).IsDirectory();
+    };
+    EXPECT_TRUE(entry("-lhd-", "SUB", "", 0x10));
+    EXPECT_TRUE(entry("-lh0-", "SUB", "", 0x10)) << "an empty member with the directory attribute";
+    for (const char* path : {"SUB/", "SUB\\", "SUB\xFF"})
+        EXPECT_TRUE(entry("-lh0-", path, "", 0x20)) << "an empty member whose path ends in a separator: " << path;
+    EXPECT_FALSE(entry("-lh0-", "\x95\x5C", "", 0x20)) << "a double-byte character whose second byte is '\\'";
+    EXPECT_FALSE(entry("-lh0-", "EMPTY.TXT", "", 0x20));
+    EXPECT_FALSE(entry("-lh0-", "ODD", "data", 0x10));
+}
+
 struct Broken {
     const char* what;
     Bytes bytes;
@@ -99,6 +140,10 @@ TEST(Header, RejectsEachKindOfBrokenHeader) {
     Bytes level = craft::Level0(m);
     level[20] = 7;
     cases.push_back({"unknown level", level, "unknown header level 7"});
+
+    craft::Member folder = craft::Stored("folder", "data");
+    folder.method = "-lhd-";
+    cases.push_back({"directory entry with data", craft::Level0(folder), "directory entry with 4 bytes"});
 
     Bytes cut = craft::Level2(m);
     cut.resize(30);
@@ -152,9 +197,17 @@ TEST(ArchiveReader, TellsNonArchivesFromDamagedOnes) {
     EXPECT_EQ(firstError({}), lha::ErrorKind::NotAnArchive);
     EXPECT_EQ(firstError(craft::ToBytes("MZ this is a program, not an archive")), lha::ErrorKind::NotAnArchive);
     EXPECT_EQ(firstError({0}), lha::ErrorKind::Write);  // an empty archive
+    EXPECT_EQ(firstError({0, 0x1A, 0x1A, 0}), lha::ErrorKind::Write);  // padded
 
-    Bytes second = craft::Archive({craft::Level0(craft::Stored("a", "1")), craft::ToBytes("garbage after the member!")});
-    EXPECT_EQ(firstError(second), lha::ErrorKind::BadHeader);
+    // After a member, data without a header's shape ends the archive (padding,
+    // or data behind an archive without its end mark); a damaged header does not.
+    const Bytes member = craft::Level0(craft::Stored("a", "1"));
+    for (const char* trailing : {"garbage after the member!", "\x1A\x1A\x1A\x1A\x1A\x1A\x1A\x1A", "\x1A", "xy"})
+        EXPECT_EQ(firstError(craft::Join({member, craft::ToBytes(trailing)})), lha::ErrorKind::Write) << trailing;
+    Bytes damaged = craft::Level0(craft::Stored("b", "2"));
+    damaged[1] ^= 1;
+    EXPECT_EQ(firstError(craft::Join({member, damaged})), lha::ErrorKind::BadHeader);
+    EXPECT_EQ(firstError(craft::Join({member, Bytes(damaged.begin(), damaged.begin() + 12)})), lha::ErrorKind::BadHeader);
 
     Bytes cutData = craft::Level0(craft::Stored("a", "12345"));
     cutData.resize(cutData.size() - 2);

@@ -1,6 +1,7 @@
-// Archives that "lzh a" makes, unpacked by our decoder and by three
-// independent archivers (lhasa, bsdtar, jlha): the same tree, contents and
-// times; Hangul names in code page 949; the same bytes from the same input;
+// Archives that "lzh a" makes, in its default mode and with --best, unpacked
+// by our decoder and by three independent archivers (lhasa, bsdtar, jlha):
+// the same tree, contents and times; sizes against jlha's on each kind of
+// input; Hangul names in code page 949; the same bytes from the same input;
 // and the inputs it refuses, named.
 
 #include "tests/lha/Fixtures.h"
@@ -44,14 +45,14 @@ std::string WithArchive(std::string command, const fs::path& archive) {
     return command.replace(command.find("{}"), 2, Quote(archive));
 }
 
-class LzhCreate : public testing::TestWithParam<std::string> {};
+class LzhCreate : public testing::TestWithParam<std::tuple<std::string, std::string>> {};
 
 TEST_P(LzhCreate, EveryArchiverUnpacksTheSameTree) {
-    const std::string method = GetParam();
-    fs::path work = fixtures::TempFolder("create-" + method);
+    const auto& [method, effort] = GetParam();
+    fs::path work = fixtures::TempFolder("create-" + method + effort);
     fs::path archive = work / "ours.lzh";
     ASSERT_EQ(shell::Run("cd " + Quote(fixtures::Tree()) + " && " + QELVAR_LZH_TOOL + " a -m " + method + " " +
-                         Quote(archive) + " readme.txt empty.dat one.bin game")
+                         effort + " " + Quote(archive) + " readme.txt empty.dat one.bin game")
                   .status,
               0);
     const auto expected = fixtures::Snapshot(fixtures::Tree());
@@ -76,7 +77,51 @@ TEST_P(LzhCreate, EveryArchiverUnpacksTheSameTree) {
     fs::remove_all(work);
 }
 
-INSTANTIATE_TEST_SUITE_P(Methods, LzhCreate, testing::Values("lh5", "lh6", "lh7"));
+INSTANTIATE_TEST_SUITE_P(MethodsAndEfforts, LzhCreate,
+                         testing::Combine(testing::Values("lh5", "lh6", "lh7"), testing::Values("", "--best")),
+                         [](const auto& info) {
+                             return std::get<0>(info.param) + (std::get<1>(info.param).empty() ? "" : "_best");
+                         });
+
+// Archive size of a folder's content packed by `packer` ({} stands for the archive).
+uint64_t PackedSize(const fs::path& folder, const std::string& packer, const fs::path& archive) {
+    fs::remove(archive);
+    shell::Outcome run = shell::Run("cd " + Quote(folder) + " && " + WithArchive(packer, archive) + " *");
+    EXPECT_EQ(run.status, 0) << packer << ": " << run.output;
+    return fs::exists(archive) ? fs::file_size(archive) : 0;
+}
+
+// Each kind of input that games ship, packed by jlha and by us: ours is never
+// larger, and --best is smaller still, by 2% at least where the data are not
+// already compressed.
+class LzhCreateSizes : public testing::TestWithParam<std::pair<const char*, bool>> {};
+
+TEST_P(LzhCreateSizes, NoLargerThanJlhaAndBestSmallerStill) {
+    const auto [kind, compressible] = GetParam();
+    const fs::path folder = fixtures::Folder() / "kinds" / kind;
+    fs::path work = fixtures::TempFolder(std::string("sizes-") + kind);
+    for (const std::string method : {"5", "6", "7"}) {
+        const std::string lzh = std::string(QELVAR_LZH_TOOL) + " a -m lh" + method;
+        uint64_t theirs = PackedSize(folder, "jlha c2o" + method + "q {}", work / "jlha.lzh");
+        uint64_t ours = PackedSize(folder, lzh + " {}", work / "ours.lzh");
+        uint64_t best = PackedSize(folder, lzh + " --best {}", work / "best.lzh");
+        for (const char* archive : {"ours.lzh", "best.lzh"}) {
+            shell::Outcome test = shell::Run("lhasa tq " + Quote(work / archive));
+            EXPECT_EQ(test.status, 0) << kind << " lh" << method << " " << archive << ": " << test.output;
+        }
+        EXPECT_LE(ours, theirs) << kind << " lh" << method;
+        EXPECT_LE(best, ours) << kind << " lh" << method;
+        if (compressible) {
+            EXPECT_LE(best * 100, theirs * 98) << kind << " lh" << method;
+        }
+    }
+    fs::remove_all(work);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, LzhCreateSizes,
+                         testing::Values(std::pair{"text", true}, std::pair{"program", true}, std::pair{"png", false},
+                                         std::pair{"ogg", false}, std::pair{"zip", false}, std::pair{"game", false}),
+                         [](const auto& info) { return std::string(info.param.first); });
 
 TEST(LzhCreateNames, HangulNamesAreStoredInCodePage949) {
     fs::path work = fixtures::TempFolder("hangul");
@@ -116,12 +161,16 @@ TEST(LzhCreateNames, HangulNamesAreStoredInCodePage949) {
 
 TEST(LzhCreateNames, TheSameInputGivesTheSameBytes) {
     fs::path work = fixtures::TempFolder("same");
-    for (const char* name : {"first.lzh", "second.lzh"})
-        ASSERT_EQ(shell::Run("cd " + Quote(fixtures::Tree()) + " && " + QELVAR_LZH_TOOL + " a -m lh7 " +
-                             Quote(work / name) + " game readme.txt")
-                      .status,
-                  0);
-    EXPECT_EQ(fixtures::ReadFile(work / "first.lzh"), fixtures::ReadFile(work / "second.lzh"));
+    for (const char* effort : {"", "--best"}) {
+        for (const char* name : {"first.lzh", "second.lzh"})
+            ASSERT_EQ(shell::Run("cd " + Quote(fixtures::Tree()) + " && " + QELVAR_LZH_TOOL + " a -m lh7 " + effort +
+                                 " " + Quote(work / name) + " game readme.txt")
+                          .status,
+                      0);
+        EXPECT_EQ(fixtures::ReadFile(work / "first.lzh"), fixtures::ReadFile(work / "second.lzh")) << effort;
+        fs::remove(work / "first.lzh");
+        fs::remove(work / "second.lzh");
+    }
     fs::remove_all(work);
 }
 

@@ -25,6 +25,13 @@ lha::Header Member(const std::string& method, const std::string& directory, cons
     return header;
 }
 
+// An empty member whose name ends in a separator is a folder entry; one with
+// data is a file.
+lha::Header WithData(lha::Header header) {
+    header.originalSize = 1;
+    return header;
+}
+
 TEST(MemberPath, SplitsAndShowsAtEachSeparatorKind) {
     EXPECT_EQ(lha::SplitPath("a\\b/c\xff" "d", lha::NoLeadBytes), (Steps{"a", "b", "c", "d"}));
     EXPECT_EQ(lha::SplitPath("a//./b/", lha::NoLeadBytes), (Steps{"a", "b"}));
@@ -93,7 +100,7 @@ TEST(MemberPath, RefusesNamesThatStayUnsafe) {
         {Member("-lh0-", "", "nul.txt"), "device"},
         {Member("-lh0-", "", "lpt1"), "device"},
         {Member("-lh0-", "", ""), "no name"},
-        {Member("-lh0-", "", "\\/"), "no name"},
+        {WithData(Member("-lh0-", "", "\\/")), "no name"},
     };
     for (const auto& [header, why] : unsafe) {
         try {

@@ -26,7 +26,7 @@ TEST(PathTextTest, AddTrailingDelimiterAppendsABackslashUnlessTheLastCharacterIs
         {L"C:\\表\\", L"C:\\表\\"},
     };
     for (const PathCase& c : cases)
-        EXPECT_EQ(pathtext::AddTrailingDelimiter(Narrow(c.path)), Narrow(c.expected)) << Narrow(c.path);
+        EXPECT_EQ(platform::AddTrailingDelimiter(Narrow(c.path)), Narrow(c.expected)) << Narrow(c.path);
 }
 
 TEST(PathTextTest, RemoveTrailingDelimiterTakesOnlyABackslashOfItsOwn) {
@@ -38,7 +38,7 @@ TEST(PathTextTest, RemoveTrailingDelimiterTakesOnlyABackslashOfItsOwn) {
         {L"", L""},
     };
     for (const PathCase& c : cases)
-        EXPECT_EQ(pathtext::RemoveTrailingDelimiter(Narrow(c.path)), Narrow(c.expected)) << Narrow(c.path);
+        EXPECT_EQ(platform::RemoveTrailingDelimiter(Narrow(c.path)), Narrow(c.expected)) << Narrow(c.path);
 }
 
 TEST(PathTextTest, ExtractFolderPartKeepsTheBackslashOfARootOnly) {
@@ -57,15 +57,15 @@ TEST(PathTextTest, ExtractFolderPartKeepsTheBackslashOfARootOnly) {
         {L"C:\\Gameソ", L"C:\\"},
     };
     for (const PathCase& c : cases)
-        EXPECT_EQ(pathtext::ExtractFolderPart(Narrow(c.path)), Narrow(c.expected)) << Narrow(c.path);
+        EXPECT_EQ(platform::ExtractFolderPart(Narrow(c.path)), Narrow(c.expected)) << Narrow(c.path);
 }
 
 TEST(PathTextTest, SplitStepsAndContainsCharacterSeeOnlyBackslashesOfTheirOwn) {
-    EXPECT_EQ(pathtext::SplitSteps(Narrow(L"Qelvar\\ソ表\\\\x.lnk")),
+    EXPECT_EQ(platform::SplitSteps(Narrow(L"Qelvar\\ソ表\\\\x.lnk")),
               (std::vector<std::string>{"Qelvar", Narrow(L"ソ表"), "", "x.lnk"}));
-    EXPECT_EQ(pathtext::SplitSteps(""), std::vector<std::string>{""});
-    EXPECT_FALSE(pathtext::ContainsCharacter(Narrow(L"ソ表"), '\\'));
-    EXPECT_TRUE(pathtext::ContainsCharacter(Narrow(L"ソ\\表"), '\\'));
+    EXPECT_EQ(platform::SplitSteps(""), std::vector<std::string>{""});
+    EXPECT_FALSE(platform::ContainsCharacter(Narrow(L"ソ表"), '\\'));
+    EXPECT_TRUE(platform::ContainsCharacter(Narrow(L"ソ\\表"), '\\'));
 }
 
 }  // namespace

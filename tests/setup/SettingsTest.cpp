@@ -2,6 +2,7 @@
 // background form's reading of it.
 #include "platform/Application.h"
 #include "setup/SetupMain.h"
+#include "tests/support/Process.h"
 #include "tests/support/WindowAnswerer.h"
 #include "tests/support/WinePrefix.h"
 
@@ -25,39 +26,30 @@ BOOL CALLBACK FindWindowOf(HWND window, LPARAM parameter) {
     return TRUE;
 }
 
-// Runs setup.exe from `folder` and watches it for any window until it ends.
+// Runs setup.exe, with its archiver library beside it, from `folder` and
+// watches it for any window until it ends.
 ProcessEnd RunFrom(const std::string& folder, DWORD timeoutMs, const WindowAnswerer::Action& answer = {}) {
     std::string program = folder + "\\setup.exe";
-    const std::string built = BuiltFile(QELVAR_SETUP_EXE);
-    EXPECT_TRUE(CopyFileA(built.c_str(), program.c_str(), FALSE)) << built;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::string commandLine = "\"" + program + "\"";
+    for (const auto& [built, copy] : {std::pair{BuiltFile(QELVAR_SETUP_EXE), program},
+                                      std::pair{BuiltFile(QELVAR_UNLHA32_DLL), folder + "\\UNLHA32.DLL"}})
+        EXPECT_TRUE(CopyFileA(built.c_str(), copy.c_str(), FALSE)) << built;
+    ChildProcess setup("\"" + program + "\"", folder);
     ProcessEnd end;
-    if (!CreateProcessA(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(),
-                        &startup, &process)) {
-        ADD_FAILURE() << "cannot start " << program;
-        return end;
-    }
     std::unique_ptr<WindowAnswerer> answerer;
     if (answer)
-        answerer = std::make_unique<WindowAnswerer>(WindowMatch{"TFormFirstDialog", L"설치", process.dwProcessId}, answer);
+        answerer = std::make_unique<WindowAnswerer>(WindowMatch{"TFormFirstDialog", L"설치", setup.Id()}, answer);
     DWORD start = GetTickCount();
     while (GetTickCount() - start < timeoutMs) {
-        std::pair<DWORD, bool> search{process.dwProcessId, false};
+        std::pair<DWORD, bool> search{setup.Id(), false};
         EnumWindows(FindWindowOf, reinterpret_cast<LPARAM>(&search));
         end.hadWindow = end.hadWindow || search.second;
-        if (WaitForSingleObject(process.hProcess, 10) == WAIT_OBJECT_0) {
+        if (setup.Wait(10)) {
             end.ended = true;
-            GetExitCodeProcess(process.hProcess, &end.exitCode);
+            end.exitCode = setup.ExitCode();
             break;
         }
     }
-    if (!end.ended) TerminateProcess(process.hProcess, 1);
     if (answerer) answerer->Wait();
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return end;
 }
 

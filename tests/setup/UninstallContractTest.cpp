@@ -2,8 +2,8 @@
 // writes, started with the uninstall string that the setup registers, removes
 // the game, the shortcut and the entry that the setup made.
 
-#include "platform/Handle.h"
 #include "tests/setup/Registration.h"
+#include "tests/support/Process.h"
 #include "tests/support/WindowAnswerer.h"
 #include "tests/uninstaller/FileTree.h"
 
@@ -16,19 +16,10 @@ using namespace testsupport;
 
 // Runs `commandLine` and presses `button` in the message box that its process shows.
 SeenWindow RunAndAnswer(const std::string& commandLine, int button) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION created{};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &created)) {
-        ADD_FAILURE() << "cannot start " << commandLine;
-        return {};
-    }
-    platform::KernelHandle process(created.hProcess);
-    platform::KernelHandle thread(created.hThread);
-    WindowAnswerer answerer({"#32770", L"", created.dwProcessId}, ClickButton(button));
+    ChildProcess program(commandLine);
+    WindowAnswerer answerer({"#32770", L"", program.Id()}, ClickButton(button));
     EXPECT_TRUE(answerer.Wait());
-    EXPECT_EQ(WaitForSingleObject(process.Get(), 30000), WAIT_OBJECT_0);
+    EXPECT_TRUE(program.Wait(30000));
     return answerer.Seen();
 }
 

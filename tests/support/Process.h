@@ -11,9 +11,12 @@ namespace testsupport {
 class ChildProcess {
 public:
     // Starts `commandLine` (bytes in the system code page) in `currentFolder`,
-    // or in the test's own current folder when that is empty. Raises
-    // std::runtime_error naming the command when it cannot start.
-    explicit ChildProcess(const std::string& commandLine, const std::string& currentFolder = "");
+    // or in the test's own current folder when that is empty; what it writes
+    // to its standard output and error goes to the file `outputFile` when one
+    // is named. Raises std::runtime_error naming the command when it cannot
+    // start.
+    explicit ChildProcess(const std::string& commandLine, const std::string& currentFolder = "",
+                          const std::string& outputFile = "");
     // Ends the process when it is still running: a test that failed half way
     // leaves nothing behind that waits for an answer.
     ~ChildProcess();
@@ -36,6 +39,7 @@ private:
 
 // Starts the command, waits for its end and gives its exit code; ~0 when it
 // did not end within `timeoutMs` (it is ended then).
-DWORD RunToEnd(const std::string& commandLine, DWORD timeoutMs = 60000, const std::string& currentFolder = "");
+DWORD RunToEnd(const std::string& commandLine, DWORD timeoutMs = 60000, const std::string& currentFolder = "",
+               const std::string& outputFile = "");
 
 }  // namespace testsupport

@@ -213,6 +213,18 @@ TEST_F(Medium, AFolderHoldsTheWholeArchive) {
     EXPECT_EQ(Mkmedium("--check " + Quote(work_ / "cd")).status, 0);
 }
 
+TEST_F(Medium, BestPackingGivesAWorkingMediumNoLarger) {
+    Put("data/게임.dat", Text(50000));
+    Put("data/b.bin", Noise(3000, 5));
+    ASSERT_EQ(Build("folder", "plain").status, 0);
+    shell::Outcome run = Build("folder", "best", "--project Sample --title T --best");
+    ASSERT_EQ(run.status, 0) << run.output;
+    Bytes best = fixtures::ReadFile(work_ / "best" / "Sample.lzh");
+    ExpectUnpacksToTheGame(best);
+    EXPECT_LE(best.size(), fs::file_size(work_ / "plain" / "Sample.lzh"));
+    EXPECT_EQ(Mkmedium("--check " + Quote(work_ / "best")).status, 0);
+}
+
 TEST_F(Medium, AnotherCodePageCarriesNamesAndTitle) {
     Put("\u30C7\u30FC\u30BF.dat", Text(1000));  // データ.dat
     shell::Outcome run = Build("folder", "cd", "--codepage 932 --project Sample --title '\u30C6\u30B9\u30C8'");

@@ -8,6 +8,9 @@
 #include "lha/Archive.h"
 #include "lha/ByteIo.h"
 
+#include "tests/support/Process.h"
+#include "tests/support/WindowAnswerer.h"
+
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -36,30 +39,13 @@ fs::path ToolPath() {
     return fs::path(self).parent_path().parent_path().parent_path() / L"tools" / L"mkmedium" / L"mkmedium.exe";
 }
 
-// Runs mkmedium.exe; what it writes goes to the file `output` when one is given.
+// Runs mkmedium.exe; what it writes goes to the file `output` when one is
+// given. The command line goes in the system code page (949), which holds
+// Hangul.
 DWORD RunTool(const std::wstring& arguments, const fs::path& output = {}) {
-    std::wstring command = L"\"" + ToolPath().wstring() + L"\" " + arguments;
-    STARTUPINFOW startup{};
-    startup.cb = sizeof startup;
-    HANDLE file = INVALID_HANDLE_VALUE;
-    if (!output.empty()) {
-        SECURITY_ATTRIBUTES inherited{sizeof inherited, nullptr, TRUE};
-        file = CreateFileW(output.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherited, CREATE_ALWAYS, 0, nullptr);
-        startup.dwFlags = STARTF_USESTDHANDLES;
-        startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-        startup.hStdOutput = startup.hStdError = file;
-    }
-    PROCESS_INFORMATION process{};
-    BOOL started = CreateProcessW(nullptr, command.data(), nullptr, nullptr, file != INVALID_HANDLE_VALUE, 0, nullptr,
-                                  nullptr, &startup, &process);
-    if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
-    if (!started) return ~0u;
-    WaitForSingleObject(process.hProcess, 60000);
-    DWORD status = ~0u;
-    GetExitCodeProcess(process.hProcess, &status);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return status;
+    using testsupport::Narrow;
+    return testsupport::RunToEnd(Narrow(L"\"" + ToolPath().wstring() + L"\" " + arguments), 60000, "",
+                                 Narrow(output.wstring()));
 }
 
 // A fresh work folder with stand-in programs and a game holding the runtime.

@@ -5,13 +5,13 @@
 #include "tests/support/WindowAnswerer.h"
 #include "tests/support/WinePrefix.h"
 #include "tests/uninstaller/FileTree.h"
-#include "uninstaller/FolderTree.h"
+#include "platform/FolderTree.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-using foldertree::FileAttributes;
+using platform::FileAttributes;
 using testsupport::Exists;
 using testsupport::ListTree;
 using testsupport::MakeFile;
@@ -41,7 +41,7 @@ TEST(FolderTreeTest, RemovesTheTreeButDotFoldersAndWhatTheAttributesKeep) {
         SetFileAttributesA((tree + "\\locked\\readonly.dat").c_str(), FILE_ATTRIBUTE_READONLY);
         MakeFile(tree + ".txt");  // beside the tree, with the tree's name as prefix
 
-        foldertree::DeleteFolderTree(tree, attributes);
+        platform::DeleteFolderTree(tree, attributes);
 
         std::set<std::string> expected = {"keep", "keep\\.cache", "keep\\.cache\\index"};
         if (attributes == FileAttributes::Keep) expected.insert({"locked", "locked\\readonly.dat"});
@@ -56,11 +56,11 @@ TEST(FolderTreeTest, RemovesAFolderGivenWithItsFinalBackslashAndToleratesAMissin
         ScratchFolder scratch("FolderTree");
         const std::string tree = scratch / Narrow(L"ソフト表");
         MakeFile(tree + "\\sub\\file");
-        foldertree::DeleteFolderTree(tree + "\\", attributes);
+        platform::DeleteFolderTree(tree + "\\", attributes);
         EXPECT_FALSE(Exists(tree));
         EXPECT_TRUE(Exists(scratch.Path()));
 
-        foldertree::DeleteFolderTree(tree, attributes);
+        platform::DeleteFolderTree(tree, attributes);
         EXPECT_TRUE(Exists(scratch.Path()));
     }
 }
@@ -88,11 +88,11 @@ TEST(FolderTreeTest, NeverFollowsALinkToAFolder) {
 
         // Given with a final backslash, the name would lead through the link.
         for (const char* link : {"TreeLink", "TreeLink\\"}) {
-            foldertree::DeleteFolderTree(scratch / link, attributes);
+            platform::DeleteFolderTree(scratch / link, attributes);
             EXPECT_EQ(ListTree(scratch / "Outside"), outside) << link;
         }
 
-        foldertree::DeleteFolderTree(scratch / "Tree", attributes);
+        platform::DeleteFolderTree(scratch / "Tree", attributes);
         EXPECT_EQ(ListTree(scratch / "Outside"), outside);
         EXPECT_TRUE(GetFileAttributesA((scratch / "Outside\\deeper\\readonly.txt").c_str()) &
                     FILE_ATTRIBUTE_READONLY);

@@ -4,6 +4,7 @@
 // the file system and the registry of the Wine prefix afterwards.
 
 #include "platform/Handle.h"
+#include "tests/support/Process.h"
 #include "tests/support/WindowAnswerer.h"
 #include "tests/support/WinePrefix.h"
 #include "tests/uninstaller/FileTree.h"
@@ -97,28 +98,17 @@ struct Outcome {
 // one comes, with `answer`.
 Outcome RunUninstaller(const std::string& commandLine, int answer, const std::string& currentFolder = "") {
     Outcome outcome;
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION created{};
-    std::string line = commandLine;
-    if (!CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
-                        currentFolder.empty() ? nullptr : currentFolder.c_str(), &startup, &created)) {
-        ADD_FAILURE() << "cannot start " << commandLine << ": error " << GetLastError();
-        return outcome;
-    }
-    platform::KernelHandle process(created.hProcess);
-    platform::KernelHandle thread(created.hThread);
+    ChildProcess uninstaller(commandLine, currentFolder);
     {
-        WindowAnswerer answerer({"#32770", L"", created.dwProcessId}, ClickButton(answer), 20000);
-        outcome.ended = WaitForSingleObject(process.Get(), 30000) == WAIT_OBJECT_0;
-        if (!outcome.ended) TerminateProcess(process.Get(), 1);
+        WindowAnswerer answerer({"#32770", L"", uninstaller.Id()}, ClickButton(answer), 20000);
+        outcome.ended = uninstaller.Wait(30000);
         // What the box showed is recorded before its button is pressed, so
         // once the process has ended this tells whether it asked; the
         // answerer's own flag may still be on its way.
         outcome.seen = answerer.Seen();
         outcome.asked = outcome.seen.window != nullptr;
     }
-    GetExitCodeProcess(process.Get(), &outcome.exitCode);
+    outcome.exitCode = uninstaller.ExitCode();
     return outcome;
 }
 

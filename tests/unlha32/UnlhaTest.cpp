@@ -135,6 +135,20 @@ TEST_F(Unlha, NamesInTheKoreanCodePageAndBothSeparators) {
     EXPECT_EQ(testsupport::ReadFileBytes(scratch / "out\\unix\\style\\name.txt"), "unix");
 }
 
+TEST_F(Unlha, ExtractsAndListsASelfExtractingArchive) {
+    ScratchFolder scratch("unlha-sfx");
+    std::string archive = scratch / "setup.exe";
+    craft::Bytes program = craft::ToBytes("MZ program that decodes -lh5- members");
+    program.resize(30000, 0x90);
+    WriteArchive(archive, craft::Join({program, craft::Archive({craft::Level0(craft::Stored("DATA\\ONE.TXT", "one")),
+                                                                craft::Level2(craft::Stored("two.txt", "two"))})}));
+    ASSERT_EQ(library.Call(SetupCommand(archive, scratch / "out")), 0);
+    EXPECT_EQ(Snapshot(scratch / "out"), (Tree{{"DATA\\", ""}, {"DATA\\ONE.TXT", "one"}, {"two.txt", "two"}}));
+    std::string message;
+    ASSERT_EQ(library.Call("l " + Quoted(archive), nullptr, &message), 0);
+    EXPECT_NE(message.find("two.txt"), std::string::npos) << message;
+}
+
 struct Hostile {
     const char* what;
     craft::Bytes member;
@@ -222,7 +236,7 @@ TEST_F(Unlha, ReturnsTheDocumentedCodeWithAMessageNamingTheProblem) {
     WriteArchive(scratch / "crc.lzh", craft::Archive({craft::Level0(craft::Stored("fine.txt", "fine")), craft::Level0(wrong)}));
     testsupport::WriteFileBytes(scratch / "text.lzh", "This is a text file, not an archive.\r\n");
     craft::Member other = craft::Stored("old.dat", "data");
-    other.method = "-lzs-";
+    other.method = "-pm2-";
     WriteArchive(scratch / "method.lzh", craft::Archive({craft::Level0(other)}));
     testsupport::WriteFileBytes(scratch / "a-file", "in the way");
 
@@ -232,7 +246,7 @@ TEST_F(Unlha, ReturnsTheDocumentedCodeWithAMessageNamingTheProblem) {
         {"not an archive", "x " + Quoted(scratch / "text.lzh") + " " + out, unlha32::kNotAnArchive, "no LHA header"},
         {"truncated archive", "x " + Quoted(scratch / "cut.lzh") + " " + out, unlha32::kDamagedArchive, ""},
         {"CRC error", "x " + Quoted(scratch / "crc.lzh") + " " + out, unlha32::kCrcError, "wrong.txt: CRC error"},
-        {"unsupported method", "x " + Quoted(scratch / "method.lzh") + " " + out, unlha32::kUnsupportedMethod, "-lzs-"},
+        {"unsupported method", "x " + Quoted(scratch / "method.lzh") + " " + out, unlha32::kUnsupportedMethod, "-pm2-"},
         {"folder blocked by a file", "x " + Quoted(big) + " " + Quoted(scratch / "a-file\\sub\\"), unlha32::kCannotWrite,
          "a-file"},
         {"unknown command", "q " + Quoted(big), unlha32::kBadCommand, "\"q\""},

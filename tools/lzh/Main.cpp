@@ -23,8 +23,9 @@ constexpr const char* kUsage =
     "  lzh l ARCHIVE            list the members, then their totals\n"
     "  lzh t ARCHIVE            decode every member and check its CRC, writing nothing\n"
     "  lzh x ARCHIVE [FOLDER]   extract into FOLDER (default: the current folder)\n"
-    "  lzh a [-m lh5|lh6|lh7] ARCHIVE FILE_OR_FOLDER...\n"
-    "                           make a new archive (default method lh5; names in code page 949)\n"
+    "  lzh a [-m lh5|lh6|lh7] [--best] ARCHIVE FILE_OR_FOLDER...\n"
+    "                           make a new archive (default method lh5; names in code page 949;\n"
+    "                           --best: smaller, several times slower)\n"
     "  -q, --quiet              no summary line after t and x (also as lq, tq, xq)\n"
     "  --help                   this text\n"
     "  --version                the version\n";
@@ -56,13 +57,22 @@ CommandLine Parse(const std::vector<std::string>& words) {
     return line;
 }
 
-// "a" with its options: the method, then the archive and the inputs.
-bool ParseCreate(std::vector<std::string> arguments, std::string& method, std::vector<std::string>& rest) {
+// "a" with its options (the method, the effort), then the archive and the inputs.
+bool ParseCreate(std::vector<std::string> arguments, std::string& method, lha::Effort& effort,
+                 std::vector<std::string>& rest) {
     method = "-lh5-";
-    if (arguments.size() >= 2 && arguments[0] == "-m") {
-        method = "-" + arguments[1] + "-";
-        if (!lha::IsPackingMethod(method)) return false;
-        arguments.erase(arguments.begin(), arguments.begin() + 2);
+    effort = lha::Effort::Default;
+    for (;;) {
+        if (!arguments.empty() && arguments[0] == "--best") {
+            effort = lha::Effort::Best;
+            arguments.erase(arguments.begin());
+        } else if (arguments.size() >= 2 && arguments[0] == "-m") {
+            method = "-" + arguments[1] + "-";
+            if (!lha::IsPackingMethod(method)) return false;
+            arguments.erase(arguments.begin(), arguments.begin() + 2);
+        } else {
+            break;
+        }
     }
     rest = arguments;
     return rest.size() >= 2;
@@ -86,10 +96,11 @@ int main(int argc, char** argv) {
     try {
         if (line.command == "a") {
             std::string method;
+            lha::Effort effort;
             std::vector<std::string> rest;
-            if (!ParseCreate(line.arguments, method, rest)) return Usage();
+            if (!ParseCreate(line.arguments, method, effort, rest)) return Usage();
             archive = rest.front();
-            lzh::Create(archive, method, {rest.begin() + 1, rest.end()});
+            lzh::Create(archive, method, effort, {rest.begin() + 1, rest.end()});
         } else if (line.command == "l" && count == 1) {
             lzh::List(archive, std::cout);
         } else if (line.command == "t" && count == 1) {

@@ -29,19 +29,20 @@ using tools::Thousands;
 
 const char kUsage[] =
     "usage: mkmedium --project NAME --title TITLE --medium folder|1.44m|1.2m|720k [--image]\n"
-    "                [--method lh5|lh6|lh7] [--programs FOLDER] [--codepage N] GAME_FOLDER OUT_FOLDER\n"
+    "                [--method lh5|lh6|lh7] [--best] [--programs FOLDER] [--codepage N] GAME_FOLDER OUT_FOLDER\n"
     "       mkmedium --check MEDIUM [--codepage N]\n"
     "       mkmedium --help | --version\n"
     "Packs GAME_FOLDER into OUT_FOLDER as the medium that setup.exe installs the game from:\n"
     "a folder per floppy (disk1, disk2, ...) or one folder for a CD. --image writes instead\n"
     "a FAT12 floppy image per disk (disk1.img, ...) or an ISO 9660 image for a CD (NAME.iso).\n"
+    "--best packs smaller, several times slower.\n"
     "The setup's programs are taken from --programs (default: beside mkmedium).\n"
     "--check tests a medium: its output folder, a floppy image of the set or the CD image.\n";
 
 // Options that take a value, and options that stand alone.
 const std::set<std::string> kValueOptions = {"--project",  "--title",    "--medium", "--method",
                                              "--programs", "--codepage", "--check"};
-const std::set<std::string> kFlagOptions = {"--image"};
+const std::set<std::string> kFlagOptions = {"--image", "--best"};
 
 int Usage(const std::string& problem) {
     Print(stderr, "mkmedium: " + problem + "\n" + kUsage);
@@ -89,6 +90,7 @@ int Build(const std::map<std::string, std::string>& options, const std::set<std:
     request.outFolder = tools::PathFromUtf8(folders[1]);
     request.codePage = codePage;
     request.images = flags.count("--image") > 0;
+    if (flags.count("--best")) request.effort = lha::Effort::Best;
     if (request.images && !tools::kRunsPrograms) {
         Print(stderr, "mkmedium: --image is not available in the Windows build; make disk images with the Linux "
                       "build of mkmedium, which uses mtools and xorriso\n");

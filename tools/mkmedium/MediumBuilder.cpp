@@ -100,7 +100,7 @@ public:
 private:
     void Pack(const fs::path& archive) {
         tools::OutputFile out(archive);
-        lha::ArchiveWriter writer(out, request_.method);
+        lha::ArchiveWriter writer(out, request_.method, request_.effort);
         tools::Packer packer(writer, request_.codePage, request_.progress);
         packer.Add(request_.gameFolder, {});
         writer.Finish();

@@ -7,6 +7,7 @@
 #include "tools/mkmedium/Medium.h"
 #include "tools/mkmedium/Settings.h"
 
+#include "lha/LzhEncoder.h"
 #include "tools/common/Packer.h"
 
 #include <cstdint>
@@ -22,6 +23,7 @@ struct BuildRequest {
     std::string gameTitle;    // UTF-8
     MediumKind kind;
     std::string method = "-lh5-";
+    lha::Effort effort = lha::Effort::Default;
     std::filesystem::path gameFolder;
     std::filesystem::path outFolder;
     std::filesystem::path programsFolder;  // holds setup.exe and UNLHA32.DLL

@@ -3,17 +3,8 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
 
 namespace mkmedium {
-
-std::string VolumeName(const std::string& projectName, int volume) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%.3d", volume);
-    return projectName + suffix;
-}
-
-std::string ArchiveName(const std::string& projectName) { return projectName + ".lzh"; }
 
 bool SameFileName(const std::string& a, const std::string& b) {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {

@@ -3,6 +3,8 @@
 // (a CD) everything side by side; for floppies one folder per disk, named
 // disk1, disk2, ..., with the programs and settings on disk 1.
 
+#include "medium/Contract.h"
+
 #include <filesystem>
 #include <string>
 
@@ -10,14 +12,11 @@ namespace mkmedium {
 
 namespace fs = std::filesystem;
 
-constexpr const char* kSetupProgram = "setup.exe";
-constexpr const char* kArchiverLibrary = "UNLHA32.DLL";
-// The setup relies on this file at the root of the archive.
-constexpr const char* kRuntimeProgram = "Qelvar_RT.exe";
-
-// "Name.001": the volume suffix has at least three digits.
-std::string VolumeName(const std::string& projectName, int volume);
-std::string ArchiveName(const std::string& projectName);
+using medium::ArchiveName;
+using medium::kArchiverLibrary;
+using medium::kRuntimeProgram;
+using medium::kSetupProgram;
+using medium::VolumeName;
 
 // Whether two file names are the same for Windows, which ignores the case
 // of ASCII letters.

@@ -54,9 +54,11 @@ std::vector<std::string> CheckGameTitle(const std::string& title, unsigned codeP
 }
 
 std::string SettingsText(const Settings& settings, unsigned codePage) {
-    return "[Setup]\r\nProjectName=" + tools::ToCodePage(settings.projectName, codePage) +
-           "\r\nGameTitle=" + tools::ToCodePage(settings.gameTitle, codePage) +
-           "\r\nDiskNumber=" + std::to_string(settings.diskNumber) + "\r\n";
+    using namespace medium;
+    return std::string("[") + kSettingsSection + "]\r\n" + kProjectNameKey + "=" +
+           tools::ToCodePage(settings.projectName, codePage) + "\r\n" + kGameTitleKey + "=" +
+           tools::ToCodePage(settings.gameTitle, codePage) + "\r\n" + kDiskNumberKey + "=" +
+           std::to_string(settings.diskNumber) + "\r\n";
 }
 
 Settings ParseSettings(const std::string& bytes, unsigned codePage) {
@@ -72,15 +74,15 @@ Settings ParseSettings(const std::string& bytes, unsigned codePage) {
             continue;
         }
         size_t equals = line.find('=');
-        if (equals == std::string::npos || section != "Setup") continue;
+        if (equals == std::string::npos || section != medium::kSettingsSection) continue;
         std::string key = Trim(line.substr(0, equals)), value = Trim(line.substr(equals + 1));
-        if (key == "ProjectName") {
+        if (key == medium::kProjectNameKey) {
             settings.projectName = tools::FromCodePage(value, codePage);
             haveName = !value.empty();
-        } else if (key == "GameTitle") {
+        } else if (key == medium::kGameTitleKey) {
             settings.gameTitle = tools::FromCodePage(value, codePage);
             haveTitle = !value.empty();
-        } else if (key == "DiskNumber") {
+        } else if (key == medium::kDiskNumberKey) {
             settings.diskNumber = std::atoi(value.c_str());
         }
     }

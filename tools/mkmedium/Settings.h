@@ -3,6 +3,8 @@
 // "Setup" with ProjectName, GameTitle and DiskNumber, in the medium's code
 // page, and the rules that the project name and the title must follow.
 
+#include "medium/Contract.h"
+
 #include <string>
 #include <vector>
 
@@ -14,8 +16,7 @@ struct Settings {
     int diskNumber = 0;       // 0: one whole archive
 };
 
-// The settings file's name beside "setup.exe".
-constexpr const char* kSettingsFileName = "setup.ini";
+using medium::kSettingsFileName;
 
 // Raises std::runtime_error when the project name cannot name the archive,
 // the game's folder and its registry key: it must be a valid Windows file

@@ -24,7 +24,7 @@ const char kWindowClass[] = "QelvarSampleRuntime";
 std::string ProgramFolder() {
     char path[MAX_PATH];
     std::string program(path, GetModuleFileNameA(nullptr, path, MAX_PATH));
-    return program.substr(0, pathtext::LastDelimiter(program, "\\") + 1);
+    return program.substr(0, platform::LastDelimiter(program, "\\") + 1);
 }
 
 std::string GameTitle(const std::string& folder) {

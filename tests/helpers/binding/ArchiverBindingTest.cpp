@@ -2,6 +2,8 @@
 // releases it when the program ends, even in a program that calls none of the
 // unit's routines (this one). The check runs in a child copy of this program
 // so that its end can be observed.
+#include "tests/support/Process.h"
+
 #include <windows.h>
 
 #include <cstdio>
@@ -46,18 +48,7 @@ int main(int argc, char** argv) {
     if (!loadedBeforeMain) return Fail("UNLHA32.DLL was not loaded before main");
     DeleteFileA(MarkPath().c_str());
 
-    std::string command = "\"" + ProgramPath() + "\" --child";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION child{};
-    if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &child))
-        return Fail("cannot start the child");
-    WaitForSingleObject(child.hProcess, INFINITE);
-    DWORD exitCode = 1;
-    GetExitCodeProcess(child.hProcess, &exitCode);
-    CloseHandle(child.hThread);
-    CloseHandle(child.hProcess);
-
+    DWORD exitCode = testsupport::RunToEnd("\"" + ProgramPath() + "\" --child");
     if (exitCode != 0) return Fail("the child found UNLHA32.DLL not loaded at the start of main");
     std::string mark = ReadMark();
     std::printf("child's UNLHA32.DLL detach: %s\n", mark.c_str());

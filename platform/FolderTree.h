@@ -7,7 +7,7 @@
 
 #include <string>
 
-namespace foldertree {
+namespace platform {
 
 // What happens to a file's attributes before it is deleted.
 enum class FileAttributes {
@@ -24,4 +24,4 @@ bool IsReparsePoint(const std::string& path);
 // a missing folder is no error.
 void DeleteFolderTree(const std::string& folder, FileAttributes attributes);
 
-}  // namespace foldertree
+}  // namespace platform

@@ -1,9 +1,9 @@
-#include "uninstaller/FolderTree.h"
+#include "platform/FolderTree.h"
 
 #include "platform/Handle.h"
 #include "platform/PathText.h"
 
-namespace foldertree {
+namespace platform {
 
 namespace {
 
@@ -20,7 +20,7 @@ void DeleteContentAndFolder(const std::string& prefix, FileAttributes attributes
                 if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                     // Also covers "." and "..".
                     if (entry.cFileName[0] != '.')
-                        DeleteContentAndFolder(pathtext::AddTrailingDelimiter(path), attributes);
+                        DeleteContentAndFolder(platform::AddTrailingDelimiter(path), attributes);
                 } else {
                     if (attributes == FileAttributes::Clear)
                         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
@@ -29,7 +29,7 @@ void DeleteContentAndFolder(const std::string& prefix, FileAttributes attributes
             } while (FindNextFileA(listing.Get(), &entry));
         }
     }
-    RemoveDirectoryA(pathtext::RemoveTrailingDelimiter(prefix).c_str());
+    RemoveDirectoryA(platform::RemoveTrailingDelimiter(prefix).c_str());
 }
 
 }  // namespace
@@ -37,7 +37,7 @@ void DeleteContentAndFolder(const std::string& prefix, FileAttributes attributes
 bool IsReparsePoint(const std::string& path) {
     // With a final backslash the system looks through a link at its target;
     // a drive's root keeps it (C: alone names the current folder of drive C).
-    std::string name = pathtext::RemoveTrailingDelimiter(path);
+    std::string name = platform::RemoveTrailingDelimiter(path);
     if (name.empty() || name.back() == ':') name = path;
     DWORD attributes = GetFileAttributesA(name.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
@@ -45,7 +45,7 @@ bool IsReparsePoint(const std::string& path) {
 
 void DeleteFolderTree(const std::string& folder, FileAttributes attributes) {
     if (IsReparsePoint(folder)) return;
-    DeleteContentAndFolder(pathtext::AddTrailingDelimiter(folder), attributes);
+    DeleteContentAndFolder(platform::AddTrailingDelimiter(folder), attributes);
 }
 
-}  // namespace foldertree
+}  // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+// The compression methods the codec knows, by the five-character id that a
+// member's header gives: how each is decoded, and which ones ArchiveWriter
+// packs with.
+
+#include <string>
+
+namespace lha {
+
+// Shape of the static-Huffman methods -lh4- to -lh7-.
+struct LzhParameters {
+    unsigned dictionaryBits;  // 12 to 16: the window, and so the largest distance
+    unsigned positionBits;    // width of the position table's count field
+};
+
+enum class MethodKind {
+    Stored,           // the data as is
+    StaticHuffman,    // -lh4- to -lh7-
+    AdaptiveHuffman,  // -lh1-: LHarc 1.x
+    LarcBits,         // -lzs-: early LArc, 2 KiB window
+    LarcBytes,        // -lz5-: LArc, 4 KiB window
+};
+
+struct Method {
+    const char* id;
+    MethodKind kind;
+    LzhParameters lzh;  // StaticHuffman only
+    bool packs;         // ArchiveWriter packs with it
+};
+
+// The method of this id, or nothing for one the codec does not know.
+const Method* FindMethod(const std::string& id);
+
+}  // namespace lha

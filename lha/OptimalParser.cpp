@@ -1,0 +1,85 @@
+#include "lha/OptimalParser.h"
+
+#include <algorithm>
+
+namespace lha {
+
+OptimalParser::OptimalParser(size_t capacity)
+    : capacity_(capacity), bytes_(capacity), first_(capacity + 1), cost_(capacity + 1), choice_(capacity + 1) {}
+
+size_t OptimalParser::Collect(HashChain& finder, const HashChain::Limits& limits) {
+    Match found[HashChain::kMaxMatch];
+    matches_.clear();
+    size_t size = 0;
+    while (size < capacity_) {
+        const size_t ahead = finder.Ahead();
+        if (ahead == 0) break;
+        const size_t room = std::min(ahead, capacity_ - size);
+        first_[size] = static_cast<uint32_t>(matches_.size());
+        bytes_[size++] = *finder.Here();
+        unsigned count = room >= HashChain::kMinMatch
+                             ? finder.FindAll(static_cast<unsigned>(room), limits, found)
+                             : 0;
+        for (unsigned i = 0; i < count; ++i) matches_.push_back(Pack(found[i]));
+        finder.Insert();
+        if (count == 0 || found[count - 1].length < limits.nice) {
+            finder.Advance(1);
+            continue;
+        }
+        // The rest of a long match: its positions join the chains unsearched.
+        const size_t rest = found[count - 1].length - 1;
+        finder.InsertFollowing(rest);
+        std::copy_n(finder.Here() + 1, rest, bytes_.begin() + static_cast<ptrdiff_t>(size));
+        for (size_t i = 0; i < rest; ++i) first_[size++] = static_cast<uint32_t>(matches_.size());
+        finder.Advance(rest + 1);
+    }
+    first_[size] = static_cast<uint32_t>(matches_.size());
+    return size;
+}
+
+void OptimalParser::Parse(size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps) {
+    std::fill(cost_.begin() + static_cast<ptrdiff_t>(begin) + 1, cost_.begin() + static_cast<ptrdiff_t>(end) + 1,
+              UINT32_MAX);
+    cost_[begin] = 0;
+    const uint32_t* lengthPrice = prices.literal.data() + 256 - HashChain::kMinMatch;
+    for (size_t at = begin; at < end; ++at) {
+        const uint32_t here = cost_[at];
+        uint32_t literal = here + prices.literal[bytes_[at]];
+        if (literal < cost_[at + 1]) {
+            cost_[at + 1] = literal;
+            choice_[at + 1] = 0;
+        }
+        const size_t room = end - at;
+        unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
+        for (uint32_t i = first_[at]; i < first_[at + 1] && shorter < room; ++i) {
+            const uint32_t match = matches_[i];
+            const unsigned offset = match >> 8;
+            const unsigned length =
+                static_cast<unsigned>(std::min<size_t>((match & 0xFF) + HashChain::kMinMatch, room));
+            const uint32_t base = here + prices.position[PositionSymbol(offset)];
+            for (unsigned l = shorter + 1; l <= length; ++l) {
+                uint32_t cost = base + lengthPrice[l];
+                if (cost < cost_[at + l]) {
+                    cost_[at + l] = cost;
+                    choice_[at + l] = offset << 9 | l;
+                }
+            }
+            shorter = length;
+        }
+    }
+    reversed_.clear();
+    for (size_t at = end; at > begin;) {
+        const uint32_t choice = choice_[at];
+        const unsigned length = choice & 0x1FF;
+        if (length == 0) {
+            reversed_.push_back({bytes_[--at], 0});
+        } else {
+            reversed_.push_back({static_cast<uint16_t>(256 + length - HashChain::kMinMatch),
+                                 static_cast<uint16_t>(choice >> 9)});
+            at -= length;
+        }
+    }
+    steps.insert(steps.end(), reversed_.rbegin(), reversed_.rend());
+}
+
+}  // namespace lha
