@@ -15,6 +15,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -167,6 +168,7 @@ struct Person {
     Start start = Start::OptionsOn;
     int cancelAtDisk = 0;        // presses Cancel at this disk's prompt
     bool wrongDiskOnce = false;  // presses OK at the first prompt before changing the disk
+    bool typesNewBaseFolder = false;  // types a base folder that does not exist yet and has it made
 };
 
 // The floppy drive A: with one disk of the medium in it.
@@ -185,6 +187,8 @@ private:
 
 std::wstring DiskPrompt(int disk) { return std::to_wstring(disk) + L" 장째의 게임 디스크를 넣으십시오. (OK Cancel)"; }
 const std::wstring kStartDialog = L"start dialog";
+const std::wstring kInstallFolderDialog = L"install-folder dialog";
+const std::wstring kCreateQuestion = L"폴더가 존재하지 않습니다. 작성합니까? (Yes No)";
 const std::wstring kCompleted = L"설치가 완료되었습니다. (OK)";
 const std::wstring kAbandoned = L"설치를 중단했습니다. (OK)";
 std::wstring ErrorBox(const std::wstring& text) { return text + L" (OK)"; }
@@ -207,15 +211,19 @@ struct RunResult {
 
 // Starts setup.exe from the first disk and answers every screen as `person`
 // would, until the program ends.
-RunResult RunSetup(const std::string& folder, const Person& person, FloppyDrive* drive) {
+// A person who changes the base folder types `newBaseFolder`.
+RunResult RunSetup(const std::string& folder, const Person& person, FloppyDrive* drive,
+                   const std::string& newBaseFolder) {
     RunResult result;
     ChildProcess setup(Quoted(folder + "setup.exe"), folder);
     bool wrongDiskLeft = person.wrongDiskOnce;
+    bool baseFolderLeft = person.typesNewBaseFolder;
     HWND answered = nullptr;
     for (DWORD start = GetTickCount(); GetTickCount() - start < 60000;) {
         if (setup.Wait(20)) break;
-        // The box answered last must be gone before the next one counts.
-        if (answered && IsWindow(answered) && IsWindowVisible(answered)) continue;
+        // The window answered last must be gone, or wait behind a window it
+        // opened, before the next one counts.
+        if (answered && IsWindow(answered) && IsWindowVisible(answered) && IsWindowEnabled(answered)) continue;
         HWND found = FindSetupScreen(setup.Id());
         if (!found) continue;
         // Let the window's owner reach its message loop and paint the window
@@ -225,11 +233,30 @@ RunResult RunSetup(const std::string& folder, const Person& person, FloppyDrive*
         answered = found;
         if (IsStartDialog(found)) {
             result.screens.push_back(kStartDialog);
+            if (baseFolderLeft) {
+                // Space on the path box, which has the focus, opens the install-folder dialog.
+                baseFolderLeft = false;
+                PressKey(VK_SPACE)(found);
+                continue;
+            }
             if (person.start != Start::Cancel) SetCheckBoxes(found, person.start == Start::OptionsOn);
             ClickButton(person.start == Start::Cancel ? IDCANCEL : IDOK)(found);
             continue;
         }
+        if (seen.className == "TFormInstallPath") {
+            result.screens.push_back(kInstallFolderDialog);
+            HWND edit = FindWindowExA(found, nullptr, "EDIT", nullptr);
+            SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(newBaseFolder.c_str()));
+            // Posted: the click asks whether to make the folder, and this
+            // thread is the one to answer.
+            PostMessageW(FindWindowExA(found, nullptr, nullptr, "OK(&O)"), BM_CLICK, 0, 0);
+            continue;
+        }
         result.screens.push_back(Transcribe(seen));
+        if (std::find(seen.buttons.begin(), seen.buttons.end(), IDYES) != seen.buttons.end()) {
+            ClickButton(IDYES)(found);
+            continue;
+        }
         if (int disk = PromptedDisk(seen.text)) {
             if (disk == person.cancelAtDisk) {
                 ClickButton(IDCANCEL)(found);
@@ -270,6 +297,8 @@ const Case kCases[] = {
      {kStartDialog, DiskPrompt(2), DiskPrompt(2), DiskPrompt(3), kCompleted}, Result::Installed},
     {"FolderWithTheWholeArchive", MediumKind::MkmediumFolder, {}, Fault::None,
      {kStartDialog, kCompleted}, Result::Installed},
+    {"NewBaseFolderTypedAndMade", MediumKind::MkmediumFolder, {Start::OptionsOn, 0, false, true}, Fault::None,
+     {kStartDialog, kInstallFolderDialog, kCreateQuestion, kStartDialog, kCompleted}, Result::Installed},
     {"FolderWithAllThreeVolumes", MediumKind::JlhaOneFolder, {}, Fault::None,
      {kStartDialog, DiskPrompt(2), DiskPrompt(3), kCompleted}, Result::Installed},
     {"StartDialogCancelled", MediumKind::JlhaFloppies, {Start::Cancel}, Fault::None,
@@ -387,15 +416,18 @@ TEST_P(Installation, RunsAsAPersonSeesIt) {
 
     std::optional<FloppyDrive> drive;
     if (IsFloppy(c.medium)) drive.emplace(medium);
+    // A base folder two levels below one that does not exist yet.
+    const std::string newBaseFolder = *scratch / Narrow(L"새 폴더\\게임");
     const RunResult run = RunSetup(IsFloppy(c.medium) ? "A:\\" : medium.disks[0] + "\\", c.person,
-                                   drive ? &*drive : nullptr);
+                                   drive ? &*drive : nullptr, newBaseFolder);
     drive.reset();
 
-    ASSERT_TRUE(run.ended) << "setup.exe still runs";
+    ASSERT_TRUE(run.ended) << "setup.exe still runs after " << ::testing::PrintToString(run.screens);
     EXPECT_EQ(run.exitCode, 0u);
     EXPECT_EQ(run.screens, c.screens);
 
-    const std::string installFolder = baseFolder + medium.project + "\\";
+    const std::string installFolder =
+        (c.person.typesNewBaseFolder ? newBaseFolder + "\\" : baseFolder) + medium.project + "\\";
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kProductKey, "ApplicationPath"), baseFolder);
     const std::string stored = c.result == Result::NothingDone ? (chosen ? "0" : "1") : (chosen ? "1" : "0");
     EXPECT_EQ(ReadValue(HKEY_CURRENT_USER, kProductKey, "RegisterProgramOption"), stored);

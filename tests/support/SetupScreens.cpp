@@ -8,6 +8,7 @@ namespace testsupport {
 namespace {
 
 constexpr char kStartDialogClass[] = "TFormFirstDialog";
+constexpr char kInstallFolderDialogClass[] = "TFormInstallPath";
 constexpr wchar_t kApplicationTitle[] = L"세트 업";
 
 struct Search {
@@ -26,7 +27,8 @@ BOOL CALLBACK Consider(HWND window, LPARAM parameter) {
     GetClassNameA(window, className, sizeof className);
     wchar_t caption[64] = {};
     if (std::string(className) == "#32770") GetWindowTextW(window, caption, 64);
-    if (std::string(className) == kStartDialogClass || std::wstring(caption) == kApplicationTitle) {
+    if (std::string(className) == kStartDialogClass || std::string(className) == kInstallFolderDialogClass ||
+        std::wstring(caption) == kApplicationTitle) {
         search->found = window;
         return FALSE;
     }

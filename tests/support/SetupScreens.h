@@ -1,7 +1,8 @@
 #pragma once
 // The screens that setup.exe shows a person, as another process finds and
-// answers them: the start dialog, and the message boxes under the
-// application's title (disk prompts, errors, completion).
+// answers them: the start dialog, the install-folder dialog, and the message
+// boxes under the application's title (disk prompts, errors, completion, the
+// question whether to make a folder).
 
 #include <windows.h>
 
@@ -9,8 +10,9 @@
 
 namespace testsupport {
 
-// The start dialog or a message box of the setup process `processId` that is
-// visible and takes input now; nullptr while none is up.
+// The start dialog, the install-folder dialog or a message box of the setup
+// process `processId` that is visible and takes input now; nullptr while none
+// is up.
 HWND FindSetupScreen(DWORD processId);
 
 bool IsStartDialog(HWND window);
