@@ -1,6 +1,7 @@
 // The entry of UNLHA32.DLL: int WINAPI Unlha(owner, command line, output, output size).
 // Nothing leaves it but its result: every failure becomes a result code and,
-// when an output buffer is given, a message in it.
+// when an output buffer is given, a message in it; a caller whose window
+// shows the progress also sees the failure in a box.
 
 #include "unlha32/CommandLine.h"
 #include "unlha32/Extraction.h"
@@ -64,6 +65,13 @@ std::string Report(UINT id, const Done& done) {
     return text;
 }
 
+// A caller who has the progress shown sees a failure too, in a box owned by
+// its window; a cancel needs no box, the person asked for it.
+void ShowFailure(HWND owner, ResultCode code, const std::string& message) {
+    if (code == kSuccess || code == kCancelled) return;
+    MessageBoxA(owner, message.c_str(), Text(IDS_FAILURE_CAPTION).c_str(), MB_OK | MB_ICONERROR);
+}
+
 std::string Run(HWND owner, const Command& command) {
     if (command.action == 'l') return ListArchive(command);
     ProgressMaker makeProgress = [&](uint64_t totalBytes) { return MakeProgress(owner, command, totalBytes); };
@@ -79,8 +87,11 @@ extern "C" int WINAPI Unlha(HWND owner, LPCSTR commandLine, LPSTR output, DWORD 
     using namespace unlha32;
     ResultCode code = kSuccess;
     std::string message;
+    bool shown = false;  // the progress window, and with it a failure, is shown
     try {
-        message = Run(owner, ParseCommand(commandLine ? commandLine : ""));
+        const Command command = ParseCommand(commandLine ? commandLine : "");
+        shown = owner && command.showProgress && command.action != 'l';
+        message = Run(owner, command);
     } catch (const Failure& failure) {
         code = failure.Code();
         message = Describe(code, code == kCancelled ? "" : failure.what());
@@ -95,5 +106,6 @@ extern "C" int WINAPI Unlha(HWND owner, LPCSTR commandLine, LPSTR output, DWORD 
         message = Describe(code, "");
     }
     WriteOutput(output, outputSize, message);
+    if (shown) ShowFailure(owner, code, message);
     return code;
 }

@@ -10,6 +10,8 @@ namespace {
 constexpr char kStartDialogClass[] = "TFormFirstDialog";
 constexpr char kInstallFolderDialogClass[] = "TFormInstallPath";
 constexpr wchar_t kApplicationTitle[] = L"세트 업";
+// The archiver's failure box; its progress window has the same caption but no OK button.
+constexpr wchar_t kArchiverTitle[] = L"압축 풀기";
 
 struct Search {
     DWORD process;
@@ -28,7 +30,8 @@ BOOL CALLBACK Consider(HWND window, LPARAM parameter) {
     wchar_t caption[64] = {};
     if (std::string(className) == "#32770") GetWindowTextW(window, caption, 64);
     if (std::string(className) == kStartDialogClass || std::string(className) == kInstallFolderDialogClass ||
-        std::wstring(caption) == kApplicationTitle) {
+        std::wstring(caption) == kApplicationTitle ||
+        (std::wstring(caption) == kArchiverTitle && GetDlgItem(window, IDOK))) {
         search->found = window;
         return FALSE;
     }

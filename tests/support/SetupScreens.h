@@ -2,7 +2,7 @@
 // The screens that setup.exe shows a person, as another process finds and
 // answers them: the start dialog, the install-folder dialog, and the message
 // boxes under the application's title (disk prompts, errors, completion, the
-// question whether to make a folder).
+// question whether to make a folder) or the archiver's (its failure).
 
 #include <windows.h>
 

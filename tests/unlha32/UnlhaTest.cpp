@@ -5,6 +5,7 @@
 #include "tests/unlha32/UnlhaLibrary.h"
 
 #include "tests/lha/Craft.h"
+#include "tests/support/WindowAnswerer.h"
 #include "tests/support/WinePrefix.h"
 #include "unlha32/ResourceIds.h"
 #include "unlha32/ResultCode.h"
@@ -299,6 +300,33 @@ TEST_F(Unlha, ListsAndTests) {
     EXPECT_NE(message.find("game\\data\\window64k.bin\r\n"), std::string::npos) << message;
     ASSERT_EQ(library.Call("t " + Quoted(archive), nullptr, &message), 0);
     EXPECT_NE(message.find("10"), std::string::npos) << message;  // ten files
+}
+
+// A caller whose window shows the progress sees a failure in a box owned by
+// that window; with -n, or without a window, the result alone tells it.
+TEST_F(Unlha, AFailureIsShownUnderTheCallersWindowUnlessTheProgressIsOff) {
+    ScratchFolder scratch("unlha-failure-box");
+    OwnerWindow owner;
+    const std::string notArchive = scratch / "readme.lzh";
+    testsupport::WriteFileBytes(notArchive, "This is no archive, only text that is long enough to be looked through.");
+    const std::wstring caption = testsupport::Wide(library.Text(IDS_FAILURE_CAPTION));
+    {
+        testsupport::WindowAnswerer box({"#32770", caption}, testsupport::ClickButton(IDOK));
+        EXPECT_EQ(library.Call(SetupCommand(notArchive, scratch / "out"), owner.Get()), unlha32::kNotAnArchive);
+        ASSERT_TRUE(box.Wait());
+        const testsupport::SeenWindow seen = box.Seen();
+        EXPECT_EQ(testsupport::Narrow(seen.text).rfind(library.Text(IDS_RESULT_BASE + unlha32::kNotAnArchive), 0), 0u)
+            << testsupport::Narrow(seen.text);
+        EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
+        EXPECT_EQ(seen.icon, testsupport::SystemIcon(IDI_HAND));
+        EXPECT_EQ(GetWindow(seen.window, GW_OWNER), owner.Get());
+    }
+    for (const std::string& command : {"x -n " + Quoted(notArchive) + " " + Quoted(scratch / "out"),
+                                       "l " + Quoted(notArchive)}) {
+        testsupport::WindowAnswerer none({"#32770", caption}, testsupport::ClickButton(IDOK), 1500);
+        EXPECT_EQ(library.Call(command, owner.Get()), unlha32::kNotAnArchive) << command;
+        EXPECT_FALSE(none.Wait()) << command;
+    }
 }
 
 // The progress window: a real dialog owned by the caller's window, answered
