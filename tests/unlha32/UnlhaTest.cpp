@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <map>
 
 namespace {
@@ -311,7 +312,11 @@ TEST_F(Unlha, AFailureIsShownUnderTheCallersWindowUnlessTheProgressIsOff) {
     testsupport::WriteFileBytes(notArchive, "This is no archive, only text that is long enough to be looked through.");
     const std::wstring caption = testsupport::Wide(library.Text(IDS_FAILURE_CAPTION));
     {
-        testsupport::WindowAnswerer box({"#32770", caption}, testsupport::ClickButton(IDOK));
+        std::atomic<HWND> boxOwner{nullptr};
+        testsupport::WindowAnswerer box({"#32770", caption}, [&boxOwner](HWND window) {
+            boxOwner = GetWindow(window, GW_OWNER);
+            testsupport::ClickButton(IDOK)(window);
+        });
         EXPECT_EQ(library.Call(SetupCommand(notArchive, scratch / "out"), owner.Get()), unlha32::kNotAnArchive);
         ASSERT_TRUE(box.Wait());
         const testsupport::SeenWindow seen = box.Seen();
@@ -319,7 +324,7 @@ TEST_F(Unlha, AFailureIsShownUnderTheCallersWindowUnlessTheProgressIsOff) {
             << testsupport::Narrow(seen.text);
         EXPECT_EQ(seen.buttons, std::vector<int>{IDOK});
         EXPECT_EQ(seen.icon, testsupport::SystemIcon(IDI_HAND));
-        EXPECT_EQ(GetWindow(seen.window, GW_OWNER), owner.Get());
+        EXPECT_EQ(boxOwner.load(), owner.Get());
     }
     for (const std::string& command : {"x -n " + Quoted(notArchive) + " " + Quoted(scratch / "out"),
                                        "l " + Quoted(notArchive)}) {
