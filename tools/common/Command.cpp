@@ -34,10 +34,6 @@ public:
     Descriptor(const Descriptor&) = delete;
     Descriptor& operator=(const Descriptor&) = delete;
     int Get() const { return fd_; }
-    void Reset(int fd) {
-        Close();
-        fd_ = fd;
-    }
     void Close() {
         if (fd_ >= 0) ::close(fd_);
         fd_ = -1;
