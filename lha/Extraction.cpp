@@ -45,22 +45,24 @@ void Extraction::ExtractTo(Destination& destination, ExtractionListener& listene
     archive_.Rewind();
     ArchiveReader reader(archive_, options_.background);
     while (auto header = reader.Next()) {
+        const std::string shown = Shown(*header);
+        auto named = [&] { return shown; };
         MemberPlan plan;
-        NamingMember([&] { return Shown(*header); }, [&] { plan = PlanMember(*header, options_.isLeadByte); });
+        NamingMember(named, [&] { plan = PlanMember(*header, options_.isLeadByte); });
         if (plan.kind == MemberPlan::Kind::Link) {
-            listener.LinkSkipped(Shown(*header));
+            listener.LinkSkipped(shown);
             continue;
         }
-        if (plan.rootDropped) listener.RootDropped(Shown(*header));
+        if (plan.rootDropped) listener.RootDropped(shown);
         bool isFile = plan.kind == MemberPlan::Kind::File;
         size_t folders = isFile ? plan.steps.size() - 1 : plan.steps.size();
         for (size_t i = 1; i <= folders; ++i) destination.MakeFolder({plan.steps.begin(), plan.steps.begin() + i});
         if (!isFile) continue;
         std::unique_ptr<MemberFile> file;
-        NamingMember([&] { return Shown(*header); }, [&] { file = destination.CreateFile(plan.steps); });
+        NamingMember(named, [&] { file = destination.CreateFile(plan.steps); });
         try {
-            Decode(reader, *header, *file, listener);
-            NamingMember([&] { return Shown(*header); }, [&] { file->Finish(ChosenTime(*header)); });
+            Decode(reader, shown, *file, listener);
+            NamingMember(named, [&] { file->Finish(ChosenTime(*header)); });
         } catch (...) {
             file->Discard();
             throw;
@@ -73,7 +75,7 @@ void Extraction::Test(ExtractionListener& listener) {
     ArchiveReader reader(archive_);
     NullWriter sink;
     while (auto header = reader.Next()) {
-        if (HasData(*header)) Decode(reader, *header, sink, listener);
+        if (HasData(*header)) Decode(reader, Shown(*header), sink, listener);
     }
 }
 
@@ -81,8 +83,8 @@ std::string Extraction::Shown(const Header& header) const {
     return ShownPath(header.Path(), options_.isLeadByte, options_.separator);
 }
 
-void Extraction::Decode(ArchiveReader& reader, const Header& header, ByteWriter& out, ExtractionListener& listener) {
-    std::string shown = Shown(header);
+void Extraction::Decode(ArchiveReader& reader, const std::string& shown, ByteWriter& out,
+                        ExtractionListener& listener) {
     listener.Starting(shown);
     CountingWriter counted(out, listener);
     NamingMember([&] { return shown; }, [&] { reader.Extract(counted); });

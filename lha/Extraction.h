@@ -86,8 +86,8 @@ public:
     std::string Shown(const Header& header) const;
 
 private:
-    // Decodes the current member into `out`, an error naming the member.
-    void Decode(ArchiveReader& reader, const Header& header, ByteWriter& out, ExtractionListener& listener);
+    // Decodes the current member, shown as `shown`, into `out`; an error names it.
+    void Decode(ArchiveReader& reader, const std::string& shown, ByteWriter& out, ExtractionListener& listener);
 
     RewindableReader& archive_;
     ExtractionOptions options_;
