@@ -50,8 +50,13 @@ void WriteOutput(LPSTR output, DWORD size, const std::string& message) {
     output[length] = '\0';
 }
 
+// The caller's window shows the progress window while the job runs.
+bool ShowsProgress(HWND owner, const Command& command) {
+    return owner && command.showProgress && command.action != 'l';
+}
+
 std::unique_ptr<Progress> MakeProgress(HWND owner, const Command& command, uint64_t totalBytes) {
-    if (owner && command.showProgress)
+    if (ShowsProgress(owner, command))
         return std::make_unique<ProgressWindow>(ThisModule(), owner, command.archive, totalBytes);
     return std::make_unique<Progress>();
 }
@@ -90,7 +95,7 @@ extern "C" int WINAPI Unlha(HWND owner, LPCSTR commandLine, LPSTR output, DWORD 
     bool shown = false;  // the progress window, and with it a failure, is shown
     try {
         const Command command = ParseCommand(commandLine ? commandLine : "");
-        shown = owner && command.showProgress && command.action != 'l';
+        shown = ShowsProgress(owner, command);
         message = Run(owner, command);
     } catch (const Failure& failure) {
         code = failure.Code();
