@@ -38,8 +38,6 @@ constexpr DWORD kPollMs = 10;
 
 [[noreturn]] void Fail(const std::string& what) { throw std::runtime_error(what); }
 
-std::string Quoted(const std::string& text) { return '"' + text + '"'; }
-
 class Stopwatch {
 public:
     Stopwatch() { QueryPerformanceCounter(&start_); }
@@ -231,12 +229,6 @@ bool ShowsUnpacking(DWORD processId, const std::string& archive) {
     ProgressSearch search{processId, archive};
     EnumWindows(ConsiderProgress, reinterpret_cast<LPARAM>(&search));
     return search.found;
-}
-
-std::string TempFolder() {
-    char buffer[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, buffer);
-    return buffer;
 }
 
 // Runs setup.exe from the medium into `baseFolder` with both options on or

@@ -31,16 +31,8 @@ const std::string kGames = BuiltFile(QELVAR_INSTALL_GAMES);
 const std::string kProductKey = "Software\\Vantrel\\Qelvar";
 const std::string kUninstallKeys = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
-std::string Quoted(const std::string& text) { return '"' + text + '"'; }
-
 void CopyBuilt(const char* built, const std::string& to) {
     ASSERT_TRUE(CopyFileA(BuiltFile(built).c_str(), to.c_str(), FALSE)) << built << " to " << to;
-}
-
-std::string TempFolder() {
-    char buffer[MAX_PATH] = {};
-    GetTempPathA(MAX_PATH, buffer);
-    return buffer;
 }
 
 std::string WorkingFolderParent() { return TempFolder() + "Qelvar_TEMP"; }

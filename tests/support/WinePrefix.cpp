@@ -54,10 +54,16 @@ void DefineDrive(char letter, const std::string& mountPoint, UINT type) {
 
 }  // namespace
 
-ScratchFolder::ScratchFolder(const std::string& name) {
+std::string TempFolder() {
     char temp[MAX_PATH] = {};
     GetTempPathA(MAX_PATH, temp);
-    std::string base = std::string(temp) + "QelvarTests";
+    return temp;
+}
+
+std::string Quoted(const std::string& text) { return '"' + text + '"'; }
+
+ScratchFolder::ScratchFolder(const std::string& name) {
+    std::string base = TempFolder() + "QelvarTests";
     CreateDirectoryA(base.c_str(), nullptr);
     path_ = base + '\\' + name;
     RemoveTree(path_);
@@ -159,8 +165,6 @@ bool EntryExists(const std::string& path) {
     FindClose(find);
     return true;
 }
-
-std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
 }  // namespace
 

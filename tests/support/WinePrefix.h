@@ -26,6 +26,12 @@ private:
     std::string path_;
 };
 
+// The temporary folder, with a final backslash.
+std::string TempFolder();
+
+// `text` in double quotes, as one argument of a command line.
+std::string Quoted(const std::string& text);
+
 // Removes a folder and everything below it (read-only files too).
 void RemoveTree(const std::string& folder);
 
