@@ -24,6 +24,12 @@ private:
 
 HTREEITEM ItemOrRoot(TreeNode node) { return node ? node.ItemId() : TVI_ROOT; }
 
+// The item in the given relation to `from` (or to none), or null.
+HTREEITEM NextItem(HWND tree, UINT relation, HTREEITEM from = nullptr) {
+    return reinterpret_cast<HTREEITEM>(
+        SendMessageA(tree, TVM_GETNEXTITEM, relation, reinterpret_cast<LPARAM>(from)));
+}
+
 using DataComparison = std::function<int(void*, void*)>;
 
 // A sort in progress; an error of the comparison waits until the control is done.
@@ -104,23 +110,11 @@ void TreeNode::SetHasChildren(bool value) {
     Set(item);
 }
 
-TreeNode TreeNode::Parent() const {
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_PARENT,
-                                                         reinterpret_cast<LPARAM>(item_)));
-    return TreeNode(*tree_, item);
-}
+TreeNode TreeNode::Parent() const { return TreeNode(*tree_, NextItem(Tree(), TVGN_PARENT, item_)); }
 
-TreeNode TreeNode::FirstChild() const {
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_CHILD,
-                                                         reinterpret_cast<LPARAM>(item_)));
-    return TreeNode(*tree_, item);
-}
+TreeNode TreeNode::FirstChild() const { return TreeNode(*tree_, NextItem(Tree(), TVGN_CHILD, item_)); }
 
-TreeNode TreeNode::NextSibling() const {
-    auto item = reinterpret_cast<HTREEITEM>(SendMessageA(Tree(), TVM_GETNEXTITEM, TVGN_NEXT,
-                                                         reinterpret_cast<LPARAM>(item_)));
-    return TreeNode(*tree_, item);
-}
+TreeNode TreeNode::NextSibling() const { return TreeNode(*tree_, NextItem(Tree(), TVGN_NEXT, item_)); }
 
 void TreeNode::Expand() { tree_->ExpandNode(*this); }
 
@@ -174,7 +168,7 @@ TreeNode CustomTreeView::AddChild(TreeNode parent, const std::string& text) {
 }
 
 TreeNode CustomTreeView::FirstNode() {
-    return TreeNode(*this, reinterpret_cast<HTREEITEM>(SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_ROOT, 0)));
+    return TreeNode(*this, NextItem(Handle(), TVGN_ROOT));
 }
 
 void CustomTreeView::Clear() {
@@ -198,7 +192,7 @@ void CustomTreeView::SortChildren(TreeNode parent, const DataComparison& compare
 
 TreeNode CustomTreeView::Selected() {
     if (!HandleAllocated()) return TreeNode();
-    return TreeNode(*this, reinterpret_cast<HTREEITEM>(SendMessageA(Handle(), TVM_GETNEXTITEM, TVGN_CARET, 0)));
+    return TreeNode(*this, NextItem(Handle(), TVGN_CARET));
 }
 
 void CustomTreeView::SetSelected(TreeNode node) {
