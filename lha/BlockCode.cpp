@@ -28,20 +28,21 @@ void CodePrices(const HuffmanCode& code, size_t count, uint32_t singlePrice, uin
         for (size_t i = 0; i < count; ++i) prices[i] = i == code.Single() ? 1 : singlePrice;
         return;
     }
-    unsigned longest = *std::max_element(code.Lengths(), code.Lengths() + count);
+    const unsigned longest = code.Longest();
     for (size_t i = 0; i < count; ++i) {
         unsigned length = code.Length(static_cast<unsigned>(i));
         prices[i] = length ? length : longest + 2;
     }
 }
 
-// The longest-code limit, from 16 down to the least that `used` symbols
-// allow, for which `bits(limit)` is smallest.
+// The longest-code limit, from `longest` down to the least that `used`
+// symbols allow, for which `bits(limit)` is smallest. `longest`: the longest
+// code under no tighter limit, which every limit above it leaves as it is.
 template <class Bits>
-unsigned SmallestLimit(size_t used, Bits bits) {
-    unsigned best = kMaxCodeLength;
+unsigned SmallestLimit(size_t used, unsigned longest, Bits bits) {
+    unsigned best = std::max(longest, 1u);
     uint64_t bestBits = bits(best);
-    for (unsigned limit = kMaxCodeLength - 1; limit > 0 && (size_t{1} << limit) >= used; --limit) {
+    for (unsigned limit = best - 1; limit > 0 && (size_t{1} << limit) >= used; --limit) {
         uint64_t n = bits(limit);
         if (n < bestBits) bestBits = n, best = limit;
     }
@@ -75,47 +76,99 @@ void BlockCode::BuildSmallest(const Statistics& counts) {
         return Bits(counts);
     };
     positionCode_.Build(counts.position.data(), positionSymbols_,
-                        SmallestLimit(UsedSymbols(counts.position.data(), positionSymbols_), positionBits));
+                        SmallestLimit(UsedSymbols(counts.position.data(), positionSymbols_),
+                                      positionCode_.Longest(), positionBits));
     auto literalBits = [&](unsigned limit) {
         BuildLiteralCode(counts, limit);
         return Bits(counts);
     };
-    BuildLiteralCode(counts, SmallestLimit(UsedSymbols(counts.literal.data(), kLiteralSymbols), literalBits));
+    const unsigned longest = literalCode_.Longest();
+    BuildLiteralCode(counts, SmallestLimit(UsedSymbols(counts.literal.data(), kLiteralSymbols), longest, literalBits),
+                     kLengthItemPasses);
 }
 
-void BlockCode::BuildLiteralCode(const Statistics& counts, unsigned maxLength) {
+void BlockCode::BuildLiteralCode(const Statistics& counts, unsigned maxLength, unsigned itemPasses) {
     literalCode_.Build(counts.literal.data(), kLiteralSymbols, maxLength);
-    BuildLengthItems();
+    BuildLengthItems(itemPasses);
 }
 
 // The literal code's lengths, run-length coded: symbols 0 to 2 stand for runs
-// of zero lengths (1; 3 to 18; 20 to 531), symbol k + 2 for length k.
-void BlockCode::BuildLengthItems() {
+// of zero lengths (1; 3 to 18; 20 to 531), symbol k + 2 for length k. How a
+// run of zeros is best cut depends on the code of these symbols, and that on
+// the cuts: from even prices, cut again with the prices of the code that came
+// out, while that makes the lengths and their code cost fewer bits (a few
+// bits a block: only for the block as written).
+void BlockCode::BuildLengthItems(unsigned passes) {
     lengthItems_.clear();
     if (literalCode_.IsSingle()) return;
+    uint32_t runPrices[3] = {2, 2, 2};
+    uint64_t bits = UINT64_MAX;
+    for (unsigned pass = 0; pass < passes; ++pass) {
+        CutLengths(runPrices, trialItems_);
+        uint32_t frequencies[kLengthSymbols] = {};
+        for (const LengthItem& item : trialItems_) ++frequencies[item.symbol];
+        trialLengthCode_.Build(frequencies, kLengthSymbols);
+        BitCounter counter;
+        WriteSmallCode(counter, trialLengthCode_, kLengthCountBits, kLengthZeroRunAfter);
+        for (const LengthItem& item : trialItems_) counter.bits += trialLengthCode_.Length(item.symbol) + item.extraBits;
+        const uint64_t trialBits = counter.bits;
+        if (trialBits >= bits) break;
+        bits = trialBits;
+        lengthItems_.swap(trialItems_);
+        std::swap(lengthCode_, trialLengthCode_);
+        for (unsigned symbol = 0; symbol < 3; ++symbol)
+            runPrices[symbol] = lengthCode_.IsSingle() ? (symbol == lengthCode_.Single() ? 1 : 8)
+                                                       : (lengthCode_.Length(symbol) ? lengthCode_.Length(symbol) : 8);
+    }
+}
+
+// Cuts each run of zero lengths into the items that cost least at these
+// prices of symbols 0 to 2 (their extra bits added).
+void BlockCode::CutLengths(const uint32_t runPrices[3], std::vector<LengthItem>& items) {
+    if (!std::equal(runPrices, runPrices + 3, runCuts_.prices)) {
+        std::copy_n(runPrices, 3, runCuts_.prices);
+        runCuts_.known = 0;
+    }
+    const uint32_t shortRun = runPrices[1] + 4, longRun = runPrices[2] + kLiteralCountBits;
+    items.clear();
     const size_t count = literalCode_.UsedCount();
     const uint8_t* lengths = literalCode_.Lengths();
     for (size_t i = 0; i < count;) {
         if (lengths[i] != 0) {
-            lengthItems_.push_back({static_cast<uint8_t>(lengths[i++] + 2), 0, 0});
+            items.push_back({static_cast<uint8_t>(lengths[i++] + 2), 0, 0});
             continue;
         }
         size_t run = 0;
         while (i < count && lengths[i] == 0) ++i, ++run;
-        if (run <= 2) {
-            for (size_t k = 0; k < run; ++k) lengthItems_.push_back({0, 0, 0});
-        } else if (run <= 18) {
-            lengthItems_.push_back({1, 4, static_cast<uint16_t>(run - 3)});
-        } else if (run == 19) {
-            lengthItems_.push_back({0, 0, 0});
-            lengthItems_.push_back({1, 4, 15});
-        } else {
-            lengthItems_.push_back({2, kLiteralCountBits, static_cast<uint16_t>(run - 20)});
+        // Each zero costs at least a single zero's price or an eighteenth of
+        // a short run's: far enough beyond that, a long run is cheaper.
+        const bool farBeyond = run >= 20 && run * std::min(runPrices[0] * 18, shortRun) > 18 * longRun;
+        for (; !farBeyond && runCuts_.known < run; ++runCuts_.known) {
+            const size_t n = runCuts_.known + 1;
+            uint32_t& cheapest = runCuts_.cheapest[n];
+            cheapest = runCuts_.cheapest[n - 1] + runPrices[0];
+            runCuts_.lastRun[n] = 0;
+            for (size_t k = 3; k <= std::min<size_t>(18, n); ++k) {
+                const uint32_t bits = runCuts_.cheapest[n - k] + shortRun;
+                if (bits <= cheapest) cheapest = bits, runCuts_.lastRun[n] = static_cast<uint8_t>(k);
+            }
         }
+        if (run >= 20 && (farBeyond || longRun <= runCuts_.cheapest[run])) {
+            items.push_back({2, kLiteralCountBits, static_cast<uint16_t>(run - 20)});
+            continue;
+        }
+        const size_t first = items.size();
+        for (size_t n = run; n > 0;) {
+            if (const unsigned k = runCuts_.lastRun[n]) {
+                items.push_back({1, 4, static_cast<uint16_t>(k - 3)});
+                n -= k;
+            } else {
+                items.push_back({0, 0, 0});
+                --n;
+            }
+        }
+        std::reverse(items.begin() + static_cast<ptrdiff_t>(first), items.end());
     }
-    uint32_t frequencies[kLengthSymbols] = {};
-    for (const LengthItem& item : lengthItems_) ++frequencies[item.symbol];
-    lengthCode_.Build(frequencies, kLengthSymbols);
 }
 
 uint64_t BlockCode::Bits(const Statistics& counts) const {

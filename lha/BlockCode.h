@@ -60,6 +60,7 @@ public:
     static void InitialPrices(Prices& prices);
 
 private:
+    static constexpr unsigned kLengthItemPasses = 3;
     // A literal code length or a run of zero lengths, as the code-length code codes it.
     struct LengthItem {
         uint8_t symbol;
@@ -67,8 +68,9 @@ private:
         uint16_t extra;
     };
 
-    void BuildLiteralCode(const Statistics& counts, unsigned maxLength);
-    void BuildLengthItems();
+    void BuildLiteralCode(const Statistics& counts, unsigned maxLength, unsigned itemPasses = 1);
+    void BuildLengthItems(unsigned passes);
+    void CutLengths(const uint32_t runPrices[3], std::vector<LengthItem>& items);
     template <class Sink>
     void WriteTables(Sink& bits, size_t count) const;
     template <class Sink>
@@ -80,6 +82,16 @@ private:
     unsigned positionBits_;
     HuffmanCode literalCode_, positionCode_, lengthCode_;
     std::vector<LengthItem> lengthItems_;
+    HuffmanCode trialLengthCode_;
+    std::vector<LengthItem> trialItems_;
+    // The cheapest cuts of runs of n zeros into single zeros and short runs,
+    // at the prices last asked for, worked out up to n = known.
+    struct RunCuts {
+        uint32_t prices[3] = {};
+        size_t known = 0;
+        uint32_t cheapest[kLiteralSymbols + 1] = {};
+        uint8_t lastRun[kLiteralSymbols + 1] = {};  // the last short run's length, or 0: a single zero
+    } runCuts_;
 };
 
 }  // namespace lha

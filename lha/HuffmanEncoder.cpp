@@ -125,6 +125,10 @@ void HuffmanCode::AssignCodes() {
     if (!single_) AssignCanonicalCodes(lengths_.data(), lengths_.size(), codes_.data());
 }
 
+unsigned HuffmanCode::Longest() const {
+    return lengths_.empty() ? 0 : *std::max_element(lengths_.begin(), lengths_.end());
+}
+
 size_t HuffmanCode::UsedCount() const {
     size_t n = lengths_.size();
     while (n > 0 && lengths_[n - 1] == 0) --n;

@@ -22,6 +22,8 @@ public:
     unsigned Single() const { return singleSymbol_; }
     const uint8_t* Lengths() const { return lengths_.data(); }
     uint8_t Length(unsigned symbol) const { return lengths_[symbol]; }
+    // The longest code's length (0 for a single code).
+    unsigned Longest() const;
     uint16_t Code(unsigned symbol) const { return codes_[symbol]; }
     // Number of lengths up to the last symbol that has a code.
     size_t UsedCount() const;
