@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <future>
+#include <utility>
+
 
 namespace lha {
 
@@ -17,7 +20,7 @@ constexpr size_t kStretch = size_t{1} << 17;
 // takes most of the time, and a short one still finds what pays); --best
 // parses each of their blocks again with the block's own prices.
 LzhEncoder::Settings ChooseSettings(Effort effort) {
-    if (effort == Effort::Best) return {{32, 128}, 2, 0, 1, 2048};
+    if (effort == Effort::Best) return {{32, 128}, 2, 0, 1, 1024};
     return {{12, 16}, 1, 0, 0, 8192};
 }
 
@@ -52,6 +55,7 @@ private:
 LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort)
     : settings_(ChooseSettings(effort)),
       finder_(parameters.dictionaryBits),
+      stretches_{Stretch(kStretch), Stretch(kStretch)},
       parser_(kStretch),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {
     BlockCode::InitialPrices(prices_);
@@ -62,10 +66,21 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
     LimitedSink sink(out, limit);
     BitWriter bits(sink);
     try {
+        Stretch* current = &stretches_[0];
+        Stretch* next = &stretches_[1];
         // The first stretch starts from the prices of the member before.
-        for (unsigned passes = settings_.firstPasses; size_t size = parser_.Collect(finder_, settings_.limits);
-             passes = settings_.stretchPasses)
-            EncodeStretch(size, passes, bits);
+        unsigned passes = settings_.firstPasses;
+        for (size_t size = current->Collect(finder_, settings_.limits); size > 0; passes = settings_.stretchPasses) {
+            // While a full stretch is parsed and written, the next one is
+            // collected beside it: the search takes more than half the time.
+            // (Leaving early waits for it: the future's end joins the thread.)
+            std::future<size_t> following;
+            if (size == kStretch)
+                following = std::async(std::launch::async, [&] { return next->Collect(finder_, settings_.limits); });
+            EncodeStretch(*current, passes, bits);
+            size = following.valid() ? following.get() : 0;
+            std::swap(current, next);
+        }
         bits.Flush();
         sink.Flush();
     } catch (const OutputTooLarge&) {
@@ -74,17 +89,17 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
     return {true, finder_.Consumed(), sink.Written()};
 }
 
-void LzhEncoder::EncodeStretch(size_t size, unsigned passes, BitWriter& bits) {
+void LzhEncoder::EncodeStretch(const Stretch& stretch, unsigned passes, BitWriter& bits) {
     steps_.clear();
-    parser_.Parse(0, size, prices_, steps_);
-    Reparse(passes, 0, size, SIZE_MAX, steps_);
+    parser_.Parse(stretch, 0, stretch.Size(), prices_, steps_);
+    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_);
     Split();
     for (Piece& piece : pieces_) {
         const Step* steps = steps_.data() + piece.first;
         size_t count = piece.last - piece.first;
         if (settings_.blockPasses > 0) {
             block_.assign(steps, steps + count);
-            Reparse(settings_.blockPasses, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
+            Reparse(stretch, settings_.blockPasses, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
             piece.counts = {};
             piece.counts.Add(block_.data(), block_.size());
             steps = block_.data();
@@ -98,14 +113,14 @@ void LzhEncoder::EncodeStretch(size_t size, unsigned passes, BitWriter& bits) {
 
 // Parses bytes [begin, end) again with prices from the codes of their steps,
 // as long as that makes them cost less in at most `maxSteps` steps.
-void LzhEncoder::Reparse(unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps) {
+void LzhEncoder::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps) {
     Statistics counts;
     uint64_t bits = Measure(steps, counts);
     for (unsigned pass = 0; pass < passes; ++pass) {
         Prices prices;
         code_.GetPrices(prices);
         trial_.clear();
-        parser_.Parse(begin, end, prices, trial_);
+        parser_.Parse(stretch, begin, end, prices, trial_);
         uint64_t trialBits = Measure(trial_, counts);
         if (trialBits >= bits || trial_.size() > maxSteps) break;
         bits = trialBits;

@@ -56,14 +56,15 @@ private:
         uint64_t bits;
     };
 
-    void EncodeStretch(size_t size, unsigned passes, BitWriter& bits);
-    void Reparse(unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
+    void EncodeStretch(const Stretch& stretch, unsigned passes, BitWriter& bits);
+    void Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);
 
     const Settings settings_;
     HashChain finder_;
+    Stretch stretches_[2];  // the one parsed, and the next one collected meanwhile
     OptimalParser parser_;
     BlockCode code_;
     Prices prices_{};

@@ -4,10 +4,9 @@
 
 namespace lha {
 
-OptimalParser::OptimalParser(size_t capacity)
-    : capacity_(capacity), bytes_(capacity), first_(capacity + 1), cost_(capacity + 1), choice_(capacity + 1) {}
+Stretch::Stretch(size_t capacity) : capacity_(capacity), bytes_(capacity), first_(capacity + 1) {}
 
-size_t OptimalParser::Collect(HashChain& finder, const HashChain::Limits& limits) {
+size_t Stretch::Collect(HashChain& finder, const HashChain::Limits& limits) {
     Match found[HashChain::kMaxMatch];
     matches_.clear();
     size_t size = 0;
@@ -34,25 +33,32 @@ size_t OptimalParser::Collect(HashChain& finder, const HashChain::Limits& limits
         finder.Advance(rest + 1);
     }
     first_[size] = static_cast<uint32_t>(matches_.size());
+    size_ = size;
     return size;
 }
 
-void OptimalParser::Parse(size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps) {
+OptimalParser::OptimalParser(size_t capacity) : cost_(capacity + 1), choice_(capacity + 1) {}
+
+void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
+                          std::vector<Step>& steps) {
+    const std::vector<uint8_t>& bytes = stretch.bytes_;
+    const std::vector<uint32_t>& first = stretch.first_;
+    const std::vector<uint32_t>& matches = stretch.matches_;
     std::fill(cost_.begin() + static_cast<ptrdiff_t>(begin) + 1, cost_.begin() + static_cast<ptrdiff_t>(end) + 1,
               UINT32_MAX);
     cost_[begin] = 0;
     const uint32_t* lengthPrice = prices.literal.data() + 256 - HashChain::kMinMatch;
     for (size_t at = begin; at < end; ++at) {
         const uint32_t here = cost_[at];
-        uint32_t literal = here + prices.literal[bytes_[at]];
+        uint32_t literal = here + prices.literal[bytes[at]];
         if (literal < cost_[at + 1]) {
             cost_[at + 1] = literal;
             choice_[at + 1] = 0;
         }
         const size_t room = end - at;
         unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
-        for (uint32_t i = first_[at]; i < first_[at + 1] && shorter < room; ++i) {
-            const uint32_t match = matches_[i];
+        for (uint32_t i = first[at]; i < first[at + 1] && shorter < room; ++i) {
+            const uint32_t match = matches[i];
             const unsigned offset = match >> 8;
             const unsigned length =
                 static_cast<unsigned>(std::min<size_t>((match & 0xFF) + HashChain::kMinMatch, room));
@@ -72,7 +78,7 @@ void OptimalParser::Parse(size_t begin, size_t end, const Prices& prices, std::v
         const uint32_t choice = choice_[at];
         const unsigned length = choice & 0x1FF;
         if (length == 0) {
-            reversed_.push_back({bytes_[--at], 0});
+            reversed_.push_back({bytes[--at], 0});
         } else {
             reversed_.push_back({static_cast<uint16_t>(256 + length - HashChain::kMinMatch),
                                  static_cast<uint16_t>(choice >> 9)});

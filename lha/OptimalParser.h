@@ -41,30 +41,46 @@ struct Prices {
     std::array<uint32_t, kMaxPositionSymbols> position;  // with the extra bits
 };
 
-class OptimalParser {
+// A stretch of input read through the match finder: its bytes and the
+// matches found at each of its positions. Collecting one stretch needs nothing
+// of the parse of the one before, so the two can run side by side.
+class Stretch {
 public:
-    // Stretches of at most `capacity` bytes.
-    explicit OptimalParser(size_t capacity);
+    // At most `capacity` bytes.
+    explicit Stretch(size_t capacity);
 
     // Reads the next stretch through `finder`, adding every position to its
     // chains; returns its size (0 at the end of the data). Beyond the first
     // position of a match of `limits.nice` bytes or more, nothing is searched.
     size_t Collect(HashChain& finder, const HashChain::Limits& limits);
 
-    // Appends to `steps` the cheapest coding of the stretch's bytes from
-    // `begin` to `end`.
-    void Parse(size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps);
+    size_t Size() const { return size_; }
 
 private:
+    friend class OptimalParser;
+
     // A match found: offset (distance less one) << 8 | length - kMinMatch.
     static uint32_t Pack(const Match& match) {
         return (match.distance - 1) << 8 | (match.length - HashChain::kMinMatch);
     }
 
     const size_t capacity_;
+    size_t size_ = 0;
     std::vector<uint8_t> bytes_;
     std::vector<uint32_t> first_;  // index of each position's first match; one more at the end
     std::vector<uint32_t> matches_;
+};
+
+class OptimalParser {
+public:
+    // Stretches of at most `capacity` bytes.
+    explicit OptimalParser(size_t capacity);
+
+    // Appends to `steps` the cheapest coding of the stretch's bytes from
+    // `begin` to `end`.
+    void Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps);
+
+private:
     std::vector<uint32_t> cost_;    // bits to reach each position
     std::vector<uint32_t> choice_;  // how: 0 a literal, else offset << 9 | length
     std::vector<Step> reversed_;

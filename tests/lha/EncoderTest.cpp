@@ -102,6 +102,8 @@ const Shape kShapes[] = {
     {"one_byte", [] { return Bytes{'A'}; }, false},
     {"three_bytes", [] { return Bytes{'a', 'b', 'c'}; }, false},
     {"noise", [] { return Noise(100000, 1); }, false},
+    // Long enough that the output outgrows the input while later parts are still read ahead.
+    {"long_noise", [] { return Noise(600000, 10); }, false},
     {"text", [] { return Text(700000, 2); }, true},
     {"zeros", [] { return Bytes(5000000, 0); }, true},
     {"one_value_then_noise", [] { Bytes d(300000, 'x'); Bytes n = Noise(5000, 3); d.insert(d.end(), n.begin(), n.end()); return d; }, true},
@@ -202,6 +204,46 @@ TEST(Encoder, AFileThatChangesSizeWhileReadIsAnError) {
             EXPECT_NE(std::string(error.what()).find("changing.txt"), std::string::npos);
         }
     }
+}
+
+// A source that fails once `failAt` bytes have been read.
+class FailingSource : public lha::RewindableReader {
+public:
+    FailingSource(const Bytes& data, size_t failAt) : data_(data), failAt_(failAt) {}
+    size_t Read(uint8_t* buffer, size_t size) override {
+        if (position_ >= failAt_) throw lha::Error(lha::ErrorKind::Read, "the disk went away");
+        size = std::min({size, data_.size() - position_, failAt_ - position_});
+        std::memcpy(buffer, data_.data() + position_, size);
+        position_ += size;
+        return size;
+    }
+    void Rewind() override { position_ = 0; }
+
+private:
+    const Bytes& data_;
+    const size_t failAt_;
+    size_t position_ = 0;
+};
+
+// Long members are read ahead while the part before is coded: an error in
+// any part reaches the caller as it was raised.
+TEST(Encoder, AReadErrorAnywhereInALongFileReachesTheCaller) {
+    const Bytes data = Text(900000, 11);
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
+        for (size_t failAt : {size_t{1000}, size_t{200000}, size_t{700000}}) {
+            MemoryFile file;
+            lha::ArchiveWriter writer(file, "-lh6-", effort);
+            lha::Header entry;
+            entry.name = "broken.bin";
+            entry.originalSize = data.size();
+            FailingSource failing(data, failAt);
+            try {
+                writer.AddFile(entry, failing);
+                ADD_FAILURE() << failAt;
+            } catch (const lha::Error& error) {
+                EXPECT_STREQ(error.what(), "the disk went away") << failAt;
+            }
+        }
 }
 
 TEST(Encoder, RefusesMethodsItCannotPack) {
