@@ -1,17 +1,11 @@
 #include "lha/HashChain.h"
 
-#include "lha/Error.h"
-
 #include <algorithm>
 
 namespace lha {
 
 namespace {
 
-// Fresh data is read in chunks of this size.
-constexpr size_t kChunk = size_t{1} << 18;
-// Matches are compared eight bytes at a time and may look past the data.
-constexpr size_t kSlack = 8;
 // Heads for about four positions of the window each, at most 2^16: a small
 // table stays in the cache.
 constexpr unsigned kMaxHashBits = 16;
@@ -37,46 +31,30 @@ HashChain::HashChain(unsigned dictionaryBits)
     : windowSize_(1u << dictionaryBits),
       hashShift_(32 - std::min(kMaxHashBits, dictionaryBits + 2)),
       mask_(windowSize_ - 1),
-      window_(windowSize_ + kChunk + kMaxMatch + kSlack),
       head_(size_t{1} << (32 - hashShift_)),
       prev_(windowSize_),
       head3_(size_t{1} << kHash3Bits) {}
 
-void HashChain::Start(ByteReader& source) {
-    source_ = &source;
-    std::fill(head_.begin(), head_.end(), 0);
-    std::fill(head3_.begin(), head3_.end(), 0);
-    absolute_ = kOrigin;
-    pos_ = end_ = 0;
-    eof_ = false;
-}
-
-size_t HashChain::Refill() {
-    // Keep one window of history before the current position.
-    if (pos_ > windowSize_) {
-        size_t shift = pos_ - windowSize_;
-        std::memmove(window_.data(), window_.data() + shift, end_ - shift);
-        pos_ -= shift;
-        end_ -= shift;
-        absolute_ += shift;
+void HashChain::Load(const uint8_t* bytes, size_t history, size_t size) {
+    // A window's gap after the last data puts every old position out of reach.
+    uint64_t base = base_ + end_ + windowSize_;
+    if (base + size >= (uint64_t{1} << 32)) {
+        std::fill(head_.begin(), head_.end(), 0);
+        std::fill(head3_.begin(), head3_.end(), 0);
+        base = kOrigin;
     }
-    size_t capacity = window_.size() - kSlack;
-    while (!eof_ && end_ - pos_ <= kMaxMatch) {
-        size_t got = source_->Read(window_.data() + end_, capacity - end_);
-        if (got == 0) eof_ = true;
-        end_ += got;
-    }
-    if (absolute_ + end_ >= (uint64_t{1} << 32))
-        throw Error(ErrorKind::Read, "a member of 4 GiB or more cannot be packed");
-    return end_ - pos_;
+    base_ = base;
+    data_ = bytes;
+    end_ = size;
+    for (pos_ = 0; pos_ < history; ++pos_) Insert();
 }
 
 unsigned HashChain::FindAll(unsigned cap, const Limits& limits, Match* out) const {
     const size_t ahead = end_ - pos_;
     const unsigned limit = static_cast<unsigned>(std::min<size_t>({ahead, kMaxMatch, cap}));
     if (limit < kMinMatch) return 0;
-    const uint8_t* const p = window_.data() + pos_;
-    const uint32_t here = static_cast<uint32_t>(absolute_ + pos_);
+    const uint8_t* const p = data_ + pos_;
+    const uint32_t here = static_cast<uint32_t>(base_ + pos_);
     unsigned count = 0;
     unsigned bestLength = kMinMatch - 1;
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <future>
+#include <thread>
 #include <utility>
 
 
@@ -22,6 +22,12 @@ constexpr size_t kStretch = size_t{1} << 17;
 LzhEncoder::Settings ChooseSettings(Effort effort) {
     if (effort == Effort::Best) return {{32, 128}, 2, 0, 1, 1024};
     return {{12, 16}, 1, 0, 0, 8192};
+}
+
+// Stretches in memory at once: one being coded, the others searched meanwhile,
+// each on a thread of its own.
+size_t SearchesAtOnce() {
+    return std::clamp<size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
 }
 
 struct OutputTooLarge {};
@@ -52,41 +58,66 @@ private:
     std::vector<uint8_t> buffer_;
 };
 
+LzhEncoder::Search::Search(const LzhParameters& parameters)
+    : finder(parameters.dictionaryBits),
+      stretch(kStretch, size_t{1} << parameters.dictionaryBits, HashChain::kHashedBytes) {}
+
 LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort)
     : settings_(ChooseSettings(effort)),
-      finder_(parameters.dictionaryBits),
-      stretches_{Stretch(kStretch), Stretch(kStretch)},
+      reader_(kStretch, size_t{1} << parameters.dictionaryBits, HashChain::kHashedBytes),
       parser_(kStretch),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {
+    for (size_t count = SearchesAtOnce(); searches_.size() < count;)
+        searches_.push_back(std::make_unique<Search>(parameters));
     BlockCode::InitialPrices(prices_);
 }
 
 LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit) {
-    finder_.Start(data);
+    // Searches still running when this returns or throws are waited for, as
+    // they use our members: dropping a future of std::async waits for its
+    // thread (and drops a deferred search unrun).
+    struct Finished {
+        std::vector<std::unique_ptr<Search>>& searches;
+        ~Finished() {
+            for (auto& search : searches) search->done = {};
+        }
+    } finished{searches_};
+    reader_.Start(data);
     LimitedSink sink(out, limit);
     BitWriter bits(sink);
     try {
-        Stretch* current = &stretches_[0];
-        Stretch* next = &stretches_[1];
+        size_t started = 0;
+        while (started < searches_.size() && StartSearch(started)) ++started;
         // The first stretch starts from the prices of the member before.
         unsigned passes = settings_.firstPasses;
-        for (size_t size = current->Collect(finder_, settings_.limits); size > 0; passes = settings_.stretchPasses) {
-            // While a full stretch is parsed and written, the next one is
-            // collected beside it: the search takes more than half the time.
-            // (Leaving early waits for it: the future's end joins the thread.)
-            std::future<size_t> following;
-            if (size == kStretch)
-                following = std::async(std::launch::async, [&] { return next->Collect(finder_, settings_.limits); });
-            EncodeStretch(*current, passes, bits);
-            size = following.valid() ? following.get() : 0;
-            std::swap(current, next);
+        for (size_t index = 0; index < started; ++index, passes = settings_.stretchPasses) {
+            Search& search = *searches_[index % searches_.size()];
+            search.done.get();
+            EncodeStretch(search.stretch, passes, bits);
+            // Its place goes to the stretch after those started.
+            if (StartSearch(started)) ++started;
         }
         bits.Flush();
         sink.Flush();
     } catch (const OutputTooLarge&) {
-        return {false, finder_.Consumed(), sink.Written()};
+        return {false, reader_.Read(), sink.Written()};
     }
-    return {true, finder_.Consumed(), sink.Written()};
+    return {true, reader_.Read(), sink.Written()};
+}
+
+// Reads the next stretch into the place of stretch `index` and starts its
+// search; false at the end of the data.
+bool LzhEncoder::StartSearch(size_t index) {
+    const StretchReader::View view = reader_.Next();
+    if (view.size == 0) return false;
+    Search& search = *searches_[index % searches_.size()];
+    search.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
+    // A member of one stretch (most files) is searched when it is needed, on
+    // this thread: a thread would cost more than it saves.
+    const bool alone = index == 0 && view.size < kStretch;
+    search.done = std::async(alone ? std::launch::deferred : std::launch::async,
+                             [this, &search] { search.stretch.Collect(search.finder, settings_.limits); });
+    return true;
 }
 
 void LzhEncoder::EncodeStretch(const Stretch& stretch, unsigned passes, BitWriter& bits) {

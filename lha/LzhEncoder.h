@@ -3,8 +3,10 @@
 // optimal parsing, then static Huffman codes per block, in the block format
 // that LzhDecoder reads. The input goes in stretches: each is searched once,
 // parsed with prices from code lengths (the last block's, then its own), and
-// cut into blocks where separate codes cost less than one. Memory is the same
-// for every member size: one window of history, one stretch and its matches.
+// cut into blocks where separate codes cost less than one. Stretches are
+// searched side by side, each by its own finder over a copy of it and the
+// window before it, while the one before is coded. Memory is the same for
+// every member size: a few stretches, their matches and finders.
 
 #include "lha/BitWriter.h"
 #include "lha/BlockCode.h"
@@ -12,8 +14,11 @@
 #include "lha/HashChain.h"
 #include "lha/LzhDecoder.h"
 #include "lha/OptimalParser.h"
+#include "lha/StretchReader.h"
 
 #include <cstdint>
+#include <future>
+#include <memory>
 #include <vector>
 
 namespace lha {
@@ -48,6 +53,13 @@ public:
 
 private:
     class LimitedSink;
+    // One stretch and the search of it.
+    struct Search {
+        Search(const LzhParameters& parameters);
+        HashChain finder;
+        Stretch stretch;
+        std::future<void> done;
+    };
     // Steps [first, last) of the stretch's parse, coding its bytes [begin, end).
     struct Piece {
         size_t first, last;
@@ -56,6 +68,7 @@ private:
         uint64_t bits;
     };
 
+    bool StartSearch(size_t index);
     void EncodeStretch(const Stretch& stretch, unsigned passes, BitWriter& bits);
     void Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
@@ -63,8 +76,8 @@ private:
     uint64_t JoinedBits(const Piece& left, const Piece& right);
 
     const Settings settings_;
-    HashChain finder_;
-    Stretch stretches_[2];  // the one parsed, and the next one collected meanwhile
+    StretchReader reader_;
+    std::vector<std::unique_ptr<Search>> searches_;  // used in turn, one stretch each
     OptimalParser parser_;
     BlockCode code_;
     Prices prices_{};

@@ -4,18 +4,24 @@
 
 namespace lha {
 
-Stretch::Stretch(size_t capacity) : capacity_(capacity), bytes_(capacity), first_(capacity + 1) {}
+Stretch::Stretch(size_t capacity, size_t history, size_t lookahead)
+    : capacity_(capacity), input_(history + capacity + lookahead + HashChain::kSlack), first_(capacity + 1) {}
 
-size_t Stretch::Collect(HashChain& finder, const HashChain::Limits& limits) {
+void Stretch::Assign(const uint8_t* bytes, size_t history, size_t size, size_t ahead) {
+    std::copy_n(bytes - history, history + size + ahead, input_.begin());
+    history_ = history;
+    size_ = size;
+    ahead_ = ahead;
+}
+
+void Stretch::Collect(HashChain& finder, const HashChain::Limits& limits) {
     Match found[HashChain::kMaxMatch];
+    finder.Load(input_.data(), history_, history_ + size_ + ahead_);
     matches_.clear();
-    size_t size = 0;
-    while (size < capacity_) {
-        const size_t ahead = finder.Ahead();
-        if (ahead == 0) break;
-        const size_t room = std::min(ahead, capacity_ - size);
-        first_[size] = static_cast<uint32_t>(matches_.size());
-        bytes_[size++] = *finder.Here();
+    size_t at = 0;
+    while (at < size_) {
+        const size_t room = size_ - at;
+        first_[at++] = static_cast<uint32_t>(matches_.size());
         unsigned count = room >= HashChain::kMinMatch
                              ? finder.FindAll(static_cast<unsigned>(room), limits, found)
                              : 0;
@@ -28,20 +34,17 @@ size_t Stretch::Collect(HashChain& finder, const HashChain::Limits& limits) {
         // The rest of a long match: its positions join the chains unsearched.
         const size_t rest = found[count - 1].length - 1;
         finder.InsertFollowing(rest);
-        std::copy_n(finder.Here() + 1, rest, bytes_.begin() + static_cast<ptrdiff_t>(size));
-        for (size_t i = 0; i < rest; ++i) first_[size++] = static_cast<uint32_t>(matches_.size());
+        for (size_t i = 0; i < rest; ++i) first_[at++] = static_cast<uint32_t>(matches_.size());
         finder.Advance(rest + 1);
     }
-    first_[size] = static_cast<uint32_t>(matches_.size());
-    size_ = size;
-    return size;
+    first_[at] = static_cast<uint32_t>(matches_.size());
 }
 
 OptimalParser::OptimalParser(size_t capacity) : cost_(capacity + 1), choice_(capacity + 1) {}
 
 void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
                           std::vector<Step>& steps) {
-    const std::vector<uint8_t>& bytes = stretch.bytes_;
+    const uint8_t* const bytes = stretch.Bytes();
     const std::vector<uint32_t>& first = stretch.first_;
     const std::vector<uint32_t>& matches = stretch.matches_;
     std::fill(cost_.begin() + static_cast<ptrdiff_t>(begin) + 1, cost_.begin() + static_cast<ptrdiff_t>(end) + 1,

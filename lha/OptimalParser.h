@@ -41,18 +41,23 @@ struct Prices {
     std::array<uint32_t, kMaxPositionSymbols> position;  // with the extra bits
 };
 
-// A stretch of input read through the match finder: its bytes and the
-// matches found at each of its positions. Collecting one stretch needs nothing
-// of the parse of the one before, so the two can run side by side.
+// A stretch of input searched by a match finder: its bytes and the matches
+// found at each of its positions. Searching one stretch needs nothing of the
+// parse of another, so stretches can be searched side by side.
 class Stretch {
 public:
-    // At most `capacity` bytes.
-    explicit Stretch(size_t capacity);
+    // At most `capacity` bytes, after at most `history` bytes of the window
+    // before them, and before at most `lookahead` bytes of what follows.
+    Stretch(size_t capacity, size_t history, size_t lookahead);
 
-    // Reads the next stretch through `finder`, adding every position to its
-    // chains; returns its size (0 at the end of the data). Beyond the first
-    // position of a match of `limits.nice` bytes or more, nothing is searched.
-    size_t Collect(HashChain& finder, const HashChain::Limits& limits);
+    // Takes a copy of the `size` bytes at `bytes`, and of the `history`
+    // bytes before them and the `ahead` bytes after them.
+    void Assign(const uint8_t* bytes, size_t history, size_t size, size_t ahead);
+
+    // Searches the stretch with `finder`, which must not be used elsewhere
+    // meanwhile. Beyond the first position of a match of `limits.nice`
+    // bytes or more, nothing is searched.
+    void Collect(HashChain& finder, const HashChain::Limits& limits);
 
     size_t Size() const { return size_; }
 
@@ -63,10 +68,11 @@ private:
     static uint32_t Pack(const Match& match) {
         return (match.distance - 1) << 8 | (match.length - HashChain::kMinMatch);
     }
+    const uint8_t* Bytes() const { return input_.data() + history_; }
 
     const size_t capacity_;
-    size_t size_ = 0;
-    std::vector<uint8_t> bytes_;
+    std::vector<uint8_t> input_;  // history, the stretch, what follows, and the finder's slack
+    size_t history_ = 0, size_ = 0, ahead_ = 0;
     std::vector<uint32_t> first_;  // index of each position's first match; one more at the end
     std::vector<uint32_t> matches_;
 };
