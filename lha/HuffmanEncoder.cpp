@@ -108,6 +108,9 @@ void BuildCodeLengths(const uint32_t* frequencies, size_t count, unsigned maxLen
 
 void HuffmanCode::Build(const uint32_t* frequencies, size_t count, unsigned maxLength) {
     lengths_.assign(count, 0);
+    // Codes follow only in AssignCodes; until then Code() gives old ones,
+    // which a block measured but not written passes to a bit counter unused.
+    if (codes_.size() < count) codes_.resize(count);
     size_t used = 0;
     singleSymbol_ = 0;
     for (size_t i = 0; i < count; ++i)

@@ -63,12 +63,12 @@ LzhEncoder::Search::Search(const LzhParameters& parameters)
       stretch(kStretch, size_t{1} << parameters.dictionaryBits, HashChain::kHashedBytes) {}
 
 LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort)
-    : settings_(ChooseSettings(effort)),
+    : parameters_(parameters),
+      settings_(ChooseSettings(effort)),
       reader_(kStretch, size_t{1} << parameters.dictionaryBits, HashChain::kHashedBytes),
+      places_(SearchesAtOnce()),
       parser_(kStretch),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {
-    for (size_t count = SearchesAtOnce(); searches_.size() < count;)
-        searches_.push_back(std::make_unique<Search>(parameters));
     BlockCode::InitialPrices(prices_);
 }
 
@@ -87,11 +87,11 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
     BitWriter bits(sink);
     try {
         size_t started = 0;
-        while (started < searches_.size() && StartSearch(started)) ++started;
+        while (started < places_ && StartSearch(started)) ++started;
         // The first stretch starts from the prices of the member before.
         unsigned passes = settings_.firstPasses;
         for (size_t index = 0; index < started; ++index, passes = settings_.stretchPasses) {
-            Search& search = *searches_[index % searches_.size()];
+            Search& search = *searches_[index % places_];
             search.done.get();
             EncodeStretch(search.stretch, passes, bits);
             // Its place goes to the stretch after those started.
@@ -110,7 +110,9 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
 bool LzhEncoder::StartSearch(size_t index) {
     const StretchReader::View view = reader_.Next();
     if (view.size == 0) return false;
-    Search& search = *searches_[index % searches_.size()];
+    // Places are made when first needed: a file of one stretch needs one.
+    if (index == searches_.size() && index < places_) searches_.push_back(std::make_unique<Search>(parameters_));
+    Search& search = *searches_[index % places_];
     search.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
     // A member of one stretch (most files) is searched when it is needed, on
     // this thread: a thread would cost more than it saves.

@@ -75,8 +75,10 @@ private:
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);
 
+    const LzhParameters parameters_;
     const Settings settings_;
     StretchReader reader_;
+    const size_t places_;                            // stretches in memory at once
     std::vector<std::unique_ptr<Search>> searches_;  // used in turn, one stretch each
     OptimalParser parser_;
     BlockCode code_;

@@ -41,7 +41,7 @@ public:
     size_t Read(uint8_t* buffer, size_t size) override {
         // Small, uneven reads, as pipes and some file systems give them.
         size = std::min({size, data_.size() - position_, size_t{70001}});
-        std::memcpy(buffer, data_.data() + position_, size);
+        if (size > 0) std::memcpy(buffer, data_.data() + position_, size);
         position_ += size;
         return size;
     }
@@ -189,6 +189,55 @@ TEST(Encoder, UsesTheWholeWindowOfEachMethod) {
         EXPECT_EQ(header.method, method);
         EXPECT_LT(header.compressedSize, data.size() - 1500) << method;
     }
+}
+
+// Long members are searched in stretches of 128 KiB, each on its own: a
+// repeat whose source lies in the stretch before is still found, to the far
+// end of the window.
+TEST(Encoder, FindsRepeatsAcrossTheStretchesOfALongFile) {
+    constexpr size_t kStretch = size_t{1} << 17;
+    for (auto [method, window] : {std::pair{"-lh5-", 8192u}, {"-lh6-", 32768u}, {"-lh7-", 65536u}}) {
+        Bytes data = Noise(kStretch + 3000, 12);
+        const size_t to = kStretch - 500, from = to - (window - 1);
+        std::copy_n(data.begin() + static_cast<ptrdiff_t>(from), 2000, data.begin() + static_cast<ptrdiff_t>(to));
+        lha::Header entry;
+        entry.name = "across";
+        entry.originalSize = data.size();
+        lha::Header header;
+        EXPECT_EQ(Unpack(PackOne(method, entry, data), header), data) << method;
+        EXPECT_EQ(header.method, method);
+        EXPECT_LT(header.compressedSize, data.size() - 1000) << method;
+    }
+}
+
+// One encoder packs all members of an archive in turn, short and long ones:
+// each comes back whole, and nothing of the member before is matched (a copy
+// of a member of noise stays stored).
+TEST(Encoder, MembersPackedInTurnStayApart) {
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
+        for (size_t size : {size_t{5000}, size_t{300000}}) {
+            const Bytes noise = Noise(size, 13), text = Text(size, 14);
+            MemoryFile file;
+            lha::ArchiveWriter writer(file, "-lh7-", effort);
+            for (const Bytes* data : {&text, &noise, &noise, &text}) {
+                lha::Header entry;
+                entry.name = "m";
+                entry.originalSize = data->size();
+                MemorySource source(*data);
+                writer.AddFile(entry, source);
+            }
+            writer.Finish();
+            lha::MemoryReader reader(file.bytes);
+            lha::ArchiveReader members(reader);
+            for (const Bytes* data : {&text, &noise, &noise, &text}) {
+                auto header = members.Next();
+                ASSERT_TRUE(header.has_value());
+                EXPECT_EQ(header->method, data == &noise ? "-lh0-" : "-lh7-") << size;
+                lha::MemoryWriter out;
+                members.Extract(out);
+                EXPECT_EQ(out.bytes, *data) << size;
+            }
+        }
 }
 
 TEST(Encoder, AFileThatChangesSizeWhileReadIsAnError) {
