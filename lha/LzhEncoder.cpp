@@ -18,10 +18,11 @@ constexpr size_t kStretch = size_t{1} << 17;
 // parses. A member's later stretches start from the prices of the block
 // before, which fit well enough: by default they are parsed once (the search
 // takes most of the time, and a short one still finds what pays); --best
-// parses each of their blocks again with the block's own prices.
+// parses each of their blocks again with the block's own prices, and plans a
+// small file from two starts (half again the time, some 0.05% smaller).
 LzhEncoder::Settings ChooseSettings(Effort effort) {
-    if (effort == Effort::Best) return {{32, 128}, 2, 0, 1, 1024};
-    return {{12, 16}, 1, 0, 0, 8192};
+    if (effort == Effort::Best) return {{32, 128}, 2, 0, 1, 1024, true};
+    return {{12, 16}, 1, 0, 0, 8192, false};
 }
 
 // Stretches in memory at once: one being coded, the others searched meanwhile,
@@ -69,7 +70,8 @@ LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort)
       places_(SearchesAtOnce()),
       parser_(kStretch),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {
-    BlockCode::InitialPrices(prices_);
+    BlockCode::InitialPrices(initialPrices_);
+    prices_ = initialPrices_;
 }
 
 LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit) {
@@ -88,12 +90,11 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
     try {
         size_t started = 0;
         while (started < places_ && StartSearch(started)) ++started;
-        // The first stretch starts from the prices of the member before.
-        unsigned passes = settings_.firstPasses;
-        for (size_t index = 0; index < started; ++index, passes = settings_.stretchPasses) {
+        for (size_t index = 0; index < started; ++index) {
             Search& search = *searches_[index % places_];
             search.done.get();
-            EncodeStretch(search.stretch, passes, bits);
+            // The first stretch starts from the prices of the member before.
+            EncodeStretch(search.stretch, index == 0, bits);
             // Its place goes to the stretch after those started.
             if (StartSearch(started)) ++started;
         }
@@ -122,26 +123,55 @@ bool LzhEncoder::StartSearch(size_t index) {
     return true;
 }
 
-void LzhEncoder::EncodeStretch(const Stretch& stretch, unsigned passes, BitWriter& bits) {
-    steps_.clear();
-    parser_.Parse(stretch, 0, stretch.Size(), prices_, steps_);
-    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_);
-    Split();
-    for (Piece& piece : pieces_) {
-        const Step* steps = steps_.data() + piece.first;
-        size_t count = piece.last - piece.first;
-        if (settings_.blockPasses > 0) {
-            block_.assign(steps, steps + count);
-            Reparse(stretch, settings_.blockPasses, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
-            piece.counts = {};
-            piece.counts.Add(block_.data(), block_.size());
-            steps = block_.data();
-            count = block_.size();
+void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
+    const unsigned passes = first ? settings_.firstPasses : settings_.stretchPasses;
+    uint64_t planned = Plan(stretch, prices_, passes);
+    // A member of one stretch is planned from the initial prices as well:
+    // the codes of the member before can lead the parse of other data astray,
+    // and the passes after it do not always find their way back. (In a longer
+    // member the plan also gives the prices of the stretches after it, and
+    // the cheaper plan does not always give the better prices.)
+    const bool initial = prices_.literal == initialPrices_.literal && prices_.position == initialPrices_.position;
+    if (settings_.twoStarts && first && stretch.Size() < kStretch && !initial) {
+        steps_.swap(keptSteps_);
+        pieces_.swap(keptPieces_);
+        if (Plan(stretch, initialPrices_, passes) >= planned) {
+            steps_.swap(keptSteps_);
+            pieces_.swap(keptPieces_);
         }
+    }
+    for (const Piece& piece : pieces_) {
         code_.BuildSmallest(piece.counts);
-        code_.Write(bits, steps, count);
+        code_.Write(bits, steps_.data() + piece.first, piece.last - piece.first);
     }
     code_.GetPrices(prices_);
+}
+
+// Parses the stretch from the given prices and cuts it into blocks, in
+// steps_ and pieces_; returns their bits.
+uint64_t LzhEncoder::Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
+    steps_.clear();
+    parser_.Parse(stretch, 0, stretch.Size(), start, steps_);
+    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_);
+    Split();
+    if (settings_.blockPasses > 0) {
+        planned_.clear();
+        for (Piece& piece : pieces_) {
+            block_.assign(steps_.begin() + static_cast<ptrdiff_t>(piece.first),
+                          steps_.begin() + static_cast<ptrdiff_t>(piece.last));
+            Reparse(stretch, settings_.blockPasses, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
+            piece.first = planned_.size();
+            planned_.insert(planned_.end(), block_.begin(), block_.end());
+            piece.last = planned_.size();
+            piece.counts = {};
+            piece.counts.Add(block_.data(), block_.size());
+            piece.bits = code_.BuildAndMeasure(piece.counts);
+        }
+        steps_.swap(planned_);
+    }
+    uint64_t bits = 0;
+    for (const Piece& piece : pieces_) bits += piece.bits;
+    return bits;
 }
 
 // Parses bytes [begin, end) again with prices from the codes of their steps,

@@ -49,6 +49,7 @@ public:
         unsigned firstPasses, stretchPasses;
         unsigned blockPasses;  // parses of each block with prices from its own codes
         size_t unit;           // blocks are cut at multiples of this many steps
+        bool twoStarts;        // a member of one stretch is also planned from the initial prices
     };
 
 private:
@@ -69,7 +70,8 @@ private:
     };
 
     bool StartSearch(size_t index);
-    void EncodeStretch(const Stretch& stretch, unsigned passes, BitWriter& bits);
+    void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
+    uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes);
     void Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
@@ -82,9 +84,9 @@ private:
     std::vector<std::unique_ptr<Search>> searches_;  // used in turn, one stretch each
     OptimalParser parser_;
     BlockCode code_;
-    Prices prices_{};
-    std::vector<Step> steps_, trial_, block_;
-    std::vector<Piece> pieces_;
+    Prices initialPrices_{}, prices_{};
+    std::vector<Step> steps_, trial_, block_, planned_, keptSteps_;
+    std::vector<Piece> pieces_, keptPieces_;
     std::vector<uint64_t> joined_;  // bits of each two neighbouring pieces as one
 };
 
