@@ -40,8 +40,7 @@ class LzhEncoder::LimitedSink : public ByteWriter {
 public:
     LimitedSink(ByteWriter& out, uint64_t limit) : out_(out), limit_(limit) { buffer_.reserve(kSinkBuffer); }
     void Write(const uint8_t* data, size_t size) override {
-        if (size == 1) buffer_.push_back(*data);  // what BitWriter gives
-        else buffer_.insert(buffer_.end(), data, data + size);
+        buffer_.insert(buffer_.end(), data, data + size);
         if (buffer_.size() >= kSinkBuffer) Flush();
     }
     void Flush() {

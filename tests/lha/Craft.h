@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -128,21 +129,22 @@ inline Bytes Archive(const std::vector<Bytes>& members) {
     return a;
 }
 
-// Collects bits for a crafted -lh5- .. -lh7- stream.
+// Collects bits for a crafted -lh5- .. -lh7- stream. Movable: the writer
+// and what it writes to stay where they are.
 class Stream {
 public:
     Stream& Bits(uint32_t value, unsigned count) {
-        writer_.Put(value, count);
+        writer_->Put(value, count);
         return *this;
     }
     Bytes Finish() {
-        writer_.Flush();
-        return sink_.bytes;
+        writer_->Flush();
+        return sink_->bytes;
     }
 
 private:
-    lha::MemoryWriter sink_;
-    lha::BitWriter writer_{sink_};
+    std::unique_ptr<lha::MemoryWriter> sink_ = std::make_unique<lha::MemoryWriter>();
+    std::unique_ptr<lha::BitWriter> writer_ = std::make_unique<lha::BitWriter>(*sink_);
 };
 
 // A -lh5- stream that decodes to 1 + 256 * `matches` zero bytes, however
