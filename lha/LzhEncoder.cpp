@@ -130,8 +130,10 @@ void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bi
     // and the passes after it do not always find their way back. (In a longer
     // member the plan also gives the prices of the stretches after it, and
     // the cheaper plan does not always give the better prices.)
+    // Data that barely shrink gain nothing from it.
     const bool initial = prices_.literal == initialPrices_.literal && prices_.position == initialPrices_.position;
-    if (settings_.twoStarts && first && stretch.Size() < kStretch && !initial) {
+    const bool shrinks = planned < uint64_t{7} * stretch.Size();
+    if (settings_.twoStarts && first && stretch.Size() < kStretch && shrinks && !initial) {
         steps_.swap(keptSteps_);
         pieces_.swap(keptPieces_);
         if (Plan(stretch, initialPrices_, passes) >= planned) {
