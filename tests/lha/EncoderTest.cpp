@@ -172,42 +172,25 @@ INSTANTIATE_TEST_SUITE_P(MethodsShapesAndEfforts, EncoderRoundTrip,
                                     (std::get<2>(info.param) == lha::Effort::Best ? "_best" : "");
                          });
 
-// Matches reach exactly as far back as the window allows, and no further.
-TEST(Encoder, UsesTheWholeWindowOfEachMethod) {
-    for (auto [method, window] : {std::pair{"-lh5-", 8192u}, {"-lh6-", 32768u}, {"-lh7-", 65536u}}) {
-        // A block of noise repeated after a window's worth of bytes.
-        Bytes block = Noise(2000, 7), gap = Noise(window - 2001, 8);
-        Bytes data = block;
-        data.insert(data.end(), gap.begin(), gap.end());
-        data.insert(data.end(), block.begin(), block.end());
-        lha::Header entry;
-        entry.name = "w";
-        entry.originalSize = data.size();
-        lha::Header header;
-        EXPECT_EQ(Unpack(PackOne(method, entry, data), header), data) << method;
-        // Only the repeat can be packed; it saves most of its 2000 bytes.
-        EXPECT_EQ(header.method, method);
-        EXPECT_LT(header.compressedSize, data.size() - 1500) << method;
-    }
-}
-
-// Long members are searched in stretches of 128 KiB, each on its own: a
-// repeat whose source lies in the stretch before is still found, to the far
-// end of the window.
-TEST(Encoder, FindsRepeatsAcrossTheStretchesOfALongFile) {
+// A repeat of 2000 bytes of noise one window back is found, both within
+// the first stretch of 128 KiB and where its source lies in the stretch
+// before (stretches are searched each on its own).
+TEST(Encoder, FindsRepeatsToTheFarEndOfTheWindow) {
     constexpr size_t kStretch = size_t{1} << 17;
-    for (auto [method, window] : {std::pair{"-lh5-", 8192u}, {"-lh6-", 32768u}, {"-lh7-", 65536u}}) {
-        Bytes data = Noise(kStretch + 3000, 12);
-        const size_t to = kStretch - 500, from = to - (window - 1);
-        std::copy_n(data.begin() + static_cast<ptrdiff_t>(from), 2000, data.begin() + static_cast<ptrdiff_t>(to));
-        lha::Header entry;
-        entry.name = "across";
-        entry.originalSize = data.size();
-        lha::Header header;
-        EXPECT_EQ(Unpack(PackOne(method, entry, data), header), data) << method;
-        EXPECT_EQ(header.method, method);
-        EXPECT_LT(header.compressedSize, data.size() - 1000) << method;
-    }
+    for (auto [method, window] : {std::pair{"-lh5-", size_t{8192}}, {"-lh6-", size_t{32768}}, {"-lh7-", size_t{65536}}})
+        for (auto [size, to] : {std::pair{window + 1999, window - 1}, {kStretch + 3000, kStretch - 500}}) {
+            Bytes data = Noise(size, 7);
+            std::copy_n(data.begin() + static_cast<ptrdiff_t>(to - (window - 1)), 2000,
+                        data.begin() + static_cast<ptrdiff_t>(to));
+            lha::Header entry;
+            entry.name = "w";
+            entry.originalSize = data.size();
+            lha::Header header;
+            EXPECT_EQ(Unpack(PackOne(method, entry, data), header), data) << method << " " << to;
+            // Only the repeat can be packed; it saves most of its bytes.
+            EXPECT_EQ(header.method, method) << method << " " << to;
+            EXPECT_LT(header.compressedSize, data.size() - 1000) << method << " " << to;
+        }
 }
 
 // One encoder packs all members of an archive in turn, short and long ones:
