@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <thread>
-#include <utility>
-
 
 namespace lha {
 
