@@ -25,9 +25,12 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
 
 // Stretches in memory at once: one being coded, the others searched meanwhile,
 // each on a thread of its own.
-size_t SearchesAtOnce() {
+size_t StretchesAtOnce() {
     return std::clamp<size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
 }
+
+// Bytes of the window before a stretch that its search needs.
+size_t History(const LzhParameters& parameters) { return size_t{1} << parameters.dictionaryBits; }
 
 struct OutputTooLarge {};
 
@@ -58,13 +61,13 @@ private:
 
 LzhEncoder::Search::Search(const LzhParameters& parameters)
     : finder(parameters.dictionaryBits),
-      stretch(kStretch, size_t{1} << parameters.dictionaryBits, HashChain::kHashedBytes) {}
+      stretch(kStretch, History(parameters), HashChain::kHashedBytes) {}
 
 LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort)
     : parameters_(parameters),
       settings_(ChooseSettings(effort)),
-      reader_(kStretch, size_t{1} << parameters.dictionaryBits, HashChain::kHashedBytes),
-      places_(SearchesAtOnce()),
+      reader_(kStretch, History(parameters), HashChain::kHashedBytes),
+      places_(StretchesAtOnce()),
       parser_(kStretch),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {
     BlockCode::InitialPrices(initialPrices_);
@@ -129,9 +132,8 @@ void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bi
     // member the plan also gives the prices of the stretches after it, and
     // the cheaper plan does not always give the better prices.)
     // Data that barely shrink gain nothing from it.
-    const bool initial = prices_.literal == initialPrices_.literal && prices_.position == initialPrices_.position;
-    const bool shrinks = planned < uint64_t{7} * stretch.Size();
-    if (settings_.twoStarts && first && stretch.Size() < kStretch && shrinks && !initial) {
+    if (settings_.twoStarts && first && stretch.Size() < kStretch && planned < uint64_t{7} * stretch.Size() &&
+        prices_ != initialPrices_) {
         steps_.swap(keptSteps_);
         pieces_.swap(keptPieces_);
         if (Plan(stretch, initialPrices_, passes) >= planned) {
@@ -158,13 +160,12 @@ uint64_t LzhEncoder::Plan(const Stretch& stretch, const Prices& start, unsigned 
         for (Piece& piece : pieces_) {
             block_.assign(steps_.begin() + static_cast<ptrdiff_t>(piece.first),
                           steps_.begin() + static_cast<ptrdiff_t>(piece.last));
-            Reparse(stretch, settings_.blockPasses, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
+            piece.bits = Reparse(stretch, settings_.blockPasses, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
             piece.first = planned_.size();
             planned_.insert(planned_.end(), block_.begin(), block_.end());
             piece.last = planned_.size();
             piece.counts = {};
             piece.counts.Add(block_.data(), block_.size());
-            piece.bits = code_.BuildAndMeasure(piece.counts);
         }
         steps_.swap(planned_);
     }
@@ -174,8 +175,9 @@ uint64_t LzhEncoder::Plan(const Stretch& stretch, const Prices& start, unsigned 
 }
 
 // Parses bytes [begin, end) again with prices from the codes of their steps,
-// as long as that makes them cost less in at most `maxSteps` steps.
-void LzhEncoder::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps) {
+// as long as that makes them cost less in at most `maxSteps` steps; returns
+// the bits of the steps kept, as one block.
+uint64_t LzhEncoder::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps) {
     Statistics counts;
     uint64_t bits = Measure(steps, counts);
     for (unsigned pass = 0; pass < passes; ++pass) {
@@ -188,6 +190,7 @@ void LzhEncoder::Reparse(const Stretch& stretch, unsigned passes, size_t begin, 
         bits = trialBits;
         steps.swap(trial_);
     }
+    return bits;
 }
 
 // Builds the codes of `steps` as one block and returns its bits.

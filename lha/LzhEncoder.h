@@ -72,7 +72,7 @@ private:
     bool StartSearch(size_t index);
     void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
     uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes);
-    void Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
+    uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);

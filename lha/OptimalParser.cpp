@@ -5,7 +5,7 @@
 namespace lha {
 
 Stretch::Stretch(size_t capacity, size_t history, size_t lookahead)
-    : capacity_(capacity), input_(history + capacity + lookahead + HashChain::kSlack), first_(capacity + 1) {}
+    : input_(history + capacity + lookahead + HashChain::kSlack), first_(capacity + 1) {}
 
 void Stretch::Assign(const uint8_t* bytes, size_t history, size_t size, size_t ahead) {
     std::copy_n(bytes - history, history + size + ahead, input_.begin());

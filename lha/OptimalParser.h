@@ -39,6 +39,8 @@ inline unsigned PositionExtraBits(unsigned position) { return position > 1 ? pos
 struct Prices {
     std::array<uint32_t, kLiteralSymbols> literal;
     std::array<uint32_t, kMaxPositionSymbols> position;  // with the extra bits
+
+    bool operator==(const Prices&) const = default;
 };
 
 // A stretch of input searched by a match finder: its bytes and the matches
@@ -70,7 +72,6 @@ private:
     }
     const uint8_t* Bytes() const { return input_.data() + history_; }
 
-    const size_t capacity_;
     std::vector<uint8_t> input_;  // history, the stretch, what follows, and the finder's slack
     size_t history_ = 0, size_ = 0, ahead_ = 0;
     std::vector<uint32_t> first_;  // index of each position's first match; one more at the end

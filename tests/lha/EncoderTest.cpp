@@ -15,6 +15,7 @@
 #include <cstring>
 #include <functional>
 #include <random>
+#include <tuple>
 
 namespace {
 
@@ -178,7 +179,8 @@ INSTANTIATE_TEST_SUITE_P(MethodsShapesAndEfforts, EncoderRoundTrip,
 TEST(Encoder, FindsRepeatsToTheFarEndOfTheWindow) {
     constexpr size_t kStretch = size_t{1} << 17;
     for (auto [method, window] : {std::pair{"-lh5-", size_t{8192}}, {"-lh6-", size_t{32768}}, {"-lh7-", size_t{65536}}})
-        for (auto [size, to] : {std::pair{window + 1999, window - 1}, {kStretch + 3000, kStretch - 500}}) {
+        for (auto [size, to, saving] : {std::tuple{window + 1999, window - 1, size_t{1500}},
+                                        std::tuple{kStretch + 3000, kStretch - 500, size_t{1000}}}) {
             Bytes data = Noise(size, 7);
             std::copy_n(data.begin() + static_cast<ptrdiff_t>(to - (window - 1)), 2000,
                         data.begin() + static_cast<ptrdiff_t>(to));
@@ -189,7 +191,7 @@ TEST(Encoder, FindsRepeatsToTheFarEndOfTheWindow) {
             EXPECT_EQ(Unpack(PackOne(method, entry, data), header), data) << method << " " << to;
             // Only the repeat can be packed; it saves most of its bytes.
             EXPECT_EQ(header.method, method) << method << " " << to;
-            EXPECT_LT(header.compressedSize, data.size() - 1000) << method << " " << to;
+            EXPECT_LT(header.compressedSize, data.size() - saving) << method << " " << to;
         }
 }
 
