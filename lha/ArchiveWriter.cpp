@@ -20,21 +20,6 @@ const Method* FindPackingMethod(const std::string& id) {
     return method && method->packs ? method : nullptr;
 }
 
-// Passes data through and keeps its CRC-16.
-class CrcReader : public ByteReader {
-public:
-    explicit CrcReader(ByteReader& source) : source_(source) {}
-    size_t Read(uint8_t* buffer, size_t size) override {
-        size_t got = source_.Read(buffer, size);
-        crc.Update(buffer, got);
-        return got;
-    }
-    Crc16 crc;
-
-private:
-    ByteReader& source_;
-};
-
 void CheckSize(const Header& entry, uint64_t read) {
     if (read != entry.originalSize)
         throw Error(ErrorKind::Read, entry.Path() + ": the file changed while it was read (" +
@@ -43,6 +28,22 @@ void CheckSize(const Header& entry, uint64_t read) {
 }
 
 }  // namespace
+
+// Passes data through and keeps its CRC-16.
+class ArchiveWriter::CrcReader : public ByteReader {
+public:
+    explicit CrcReader(ByteReader& source) : source_(source) {}
+    size_t Read(uint8_t* buffer, size_t size) override {
+        size_t got = source_.Read(buffer, size);
+        crc.Update(buffer, got);
+        return got;
+    }
+    bool Reads(const ByteReader& source) const { return &source == &source_; }
+    Crc16 crc;
+
+private:
+    ByteReader& source_;
+};
 
 bool IsPackingMethod(const std::string& method) { return FindPackingMethod(method) != nullptr; }
 
@@ -65,7 +66,7 @@ void ArchiveWriter::AddFolder(Header entry) {
     out_.Write(header.data(), header.size());
 }
 
-void ArchiveWriter::AddFile(Header entry, RewindableReader& data) {
+void ArchiveWriter::AddFile(Header entry, RewindableReader& data, RewindableReader* next) {
     entry.osId = kMsDosId;
     entry.method = method_;
     entry.compressedSize = 0;
@@ -74,14 +75,22 @@ void ArchiveWriter::AddFile(Header entry, RewindableReader& data) {
     std::vector<uint8_t> header = WriteLevel2Header(entry);
     out_.Write(header.data(), header.size());
 
+    // The encoder may have begun on this file's data already, through the
+    // reader made for it as the `next` of the file before.
+    std::unique_ptr<CrcReader> checked = std::move(upcoming_);
+    if (!checked || !checked->Reads(data)) {
+        encoder_->Forget();
+        checked = std::make_unique<CrcReader>(data);
+    }
+    if (next) upcoming_ = std::make_unique<CrcReader>(*next);
     // Packing pays only when it saves at least a byte.
-    CrcReader checked(data);
     LzhEncoder::Result result{false, 0, 0};
-    if (entry.originalSize > 0) result = encoder_->Encode(checked, out_, entry.originalSize - 1);
+    if (entry.originalSize > 0) result = encoder_->Encode(*checked, out_, entry.originalSize - 1, upcoming_.get());
+    else encoder_->Forget();
     if (result.shrank) {
         CheckSize(entry, result.read);
         entry.compressedSize = result.written;
-        entry.crc = checked.crc.Value();
+        entry.crc = checked->crc.Value();
     } else {
         out_.Seek(headerStart + header.size());
         Store(entry, data);
@@ -110,6 +119,8 @@ void ArchiveWriter::Store(Header& entry, RewindableReader& data) {
 }
 
 void ArchiveWriter::Finish() {
+    encoder_->Forget();
+    upcoming_.reset();
     const uint8_t endMark = 0;
     out_.Write(&endMark, 1);
 }

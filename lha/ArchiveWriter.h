@@ -41,16 +41,21 @@ public:
     void AddFolder(Header entry);
     // `entry.originalSize` is the size that `data` is expected to have; a
     // different size raises lha::Error (Read): the file changed while read.
-    void AddFile(Header entry, RewindableReader& data);
+    // `next`, when given, is the data of the file added next, which may be
+    // read from while this one is packed (that keeps the processors busy
+    // from one file to the next); it must then stay until it is added.
+    void AddFile(Header entry, RewindableReader& data, RewindableReader* next = nullptr);
     // Writes the end mark. Nothing may be added afterwards.
     void Finish();
 
 private:
+    class CrcReader;
     void Store(Header& entry, RewindableReader& data);
 
     SeekableWriter& out_;
     std::string method_;
-    std::unique_ptr<LzhEncoder> encoder_;
+    std::unique_ptr<CrcReader> upcoming_;  // reads the `next` of the last AddFile
+    std::unique_ptr<LzhEncoder> encoder_;  // after upcoming_: it may refer to it
 };
 
 }  // namespace lha

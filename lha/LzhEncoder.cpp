@@ -11,6 +11,9 @@ namespace {
 constexpr size_t kSinkBuffer = size_t{1} << 16;
 // Bytes parsed together: enough for several blocks, little memory.
 constexpr size_t kStretch = size_t{1} << 17;
+// A member read ahead that is smaller is searched when it is needed: its
+// search takes less than starting a thread for it.
+constexpr size_t kSmallAhead = size_t{1} << 13;
 
 // Candidates tried per position, a match long enough to end the search, and
 // parses. A member's later stretches start from the prices of the block
@@ -74,53 +77,118 @@ LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort)
     prices_ = initialPrices_;
 }
 
-LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit) {
-    // Searches still running when this returns or throws are waited for, as
-    // they use our members: dropping a future of std::async waits for its
-    // thread (and drops a deferred search unrun).
-    struct Finished {
-        std::vector<std::unique_ptr<Search>>& searches;
-        ~Finished() {
-            for (auto& search : searches) search->done = {};
+LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit, ByteReader* next) {
+    if (readAhead_ == &data) {
+        // Its first stretches were started while the member before was coded.
+        readAhead_ = nullptr;
+        ahead_ = 0;
+        memberBytes_ = aheadBytes_;
+        if (aheadFailure_) {
+            const std::exception_ptr failure = aheadFailure_;
+            Forget();
+            std::rethrow_exception(failure);
         }
-    } finished{searches_};
-    reader_.Start(data);
+    } else {
+        Forget();
+        reader_.Start(data);
+        reading_ = &data;
+        firstStretch_ = true;
+        memberBytes_ = 0;
+    }
+    member_ = &data;
+    next_ = next;
     LimitedSink sink(out, limit);
     BitWriter bits(sink);
     try {
-        size_t started = 0;
-        while (started < places_ && StartSearch(started)) ++started;
-        for (size_t index = 0; index < started; ++index) {
-            Search& search = *searches_[index % places_];
+        StartSearches();
+        while (started_ > ahead_) {
+            Search& search = *searches_[oldest_];
             search.done.get();
             // The first stretch starts from the prices of the member before.
-            EncodeStretch(search.stretch, index == 0, bits);
-            // Its place goes to the stretch after those started.
-            if (StartSearch(started)) ++started;
+            EncodeStretch(search.stretch, search.first, bits);
+            oldest_ = (oldest_ + 1) % places_;
+            --started_;
+            StartSearches();
         }
         bits.Flush();
         sink.Flush();
     } catch (const OutputTooLarge&) {
-        return {false, reader_.Read(), sink.Written()};
+        DropMember();
+        return {false, memberBytes_, sink.Written()};
+    } catch (...) {
+        Forget();
+        throw;
     }
-    return {true, reader_.Read(), sink.Written()};
+    return {true, memberBytes_, sink.Written()};
 }
 
-// Reads the next stretch into the place of stretch `index` and starts its
-// search; false at the end of the data.
-bool LzhEncoder::StartSearch(size_t index) {
-    const StretchReader::View view = reader_.Next();
-    if (view.size == 0) return false;
-    // Places are made when first needed: a file of one stretch needs one.
-    if (index == searches_.size() && index < places_) searches_.push_back(std::make_unique<Search>(parameters_));
-    Search& search = *searches_[index % places_];
-    search.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
-    // A member of one stretch (most files) is searched when it is needed, on
-    // this thread: a thread would cost more than it saves.
-    const bool alone = index == 0 && view.size < kStretch;
-    search.done = std::async(alone ? std::launch::deferred : std::launch::async,
-                             [this, &search] { search.stretch.Collect(search.finder, settings_.limits); });
-    return true;
+// Searches still running use our members: dropping a future of std::async
+// waits for its thread (and drops a deferred search unrun).
+void LzhEncoder::Forget() {
+    for (auto& search : searches_) search->done = {};
+    oldest_ = started_ = ahead_ = 0;
+    reading_ = readAhead_ = nullptr;
+    aheadFailure_ = nullptr;
+}
+
+// Drops the member's stretches not coded yet and stops reading it; the next
+// member's, if started, stay.
+void LzhEncoder::DropMember() {
+    for (; started_ > ahead_; --started_) {
+        searches_[oldest_]->done = {};
+        oldest_ = (oldest_ + 1) % places_;
+    }
+    if (reading_ == member_) reading_ = nullptr;
+}
+
+// Reads stretches into the free places and starts their searches: the
+// member's, then, once it is read through, the next member's.
+void LzhEncoder::StartSearches() {
+    // Members of one stretch keep to one place.
+    if (started_ == 0) oldest_ = 0;
+    while (started_ < places_ && reading_) {
+        const bool ahead = reading_ != member_;
+        StretchReader::View view;
+        if (!ahead) {
+            view = reader_.Next();
+        } else {
+            try {
+                view = reader_.Next();
+            } catch (...) {
+                // Not this member's error: the call that encodes the next one raises it.
+                aheadFailure_ = std::current_exception();
+                reading_ = nullptr;
+                return;
+            }
+        }
+        if (view.size == 0) {
+            reading_ = ahead ? nullptr : next_;
+            if (reading_) {
+                reader_.Start(*reading_);
+                readAhead_ = reading_;
+                firstStretch_ = true;
+                aheadBytes_ = 0;
+            }
+            continue;
+        }
+        // Places are made when first needed: a file of one stretch needs one.
+        const size_t index = (oldest_ + started_) % places_;
+        if (index == searches_.size()) searches_.push_back(std::make_unique<Search>(parameters_));
+        Search& search = *searches_[index];
+        search.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
+        search.first = firstStretch_;
+        firstStretch_ = false;
+        (ahead ? aheadBytes_ : memberBytes_) += view.size;
+        if (ahead) ++ahead_;
+        // A member of one stretch (most files) is searched when it is needed,
+        // on this thread: a thread would cost more than it saves. When it is
+        // read ahead, it is searched meanwhile unless it is small.
+        const bool alone = search.first && view.size < kStretch;
+        const bool later = alone && (!ahead || view.size < kSmallAhead);
+        search.done = std::async(later ? std::launch::deferred : std::launch::async,
+                                 [this, &search] { search.stretch.Collect(search.finder, settings_.limits); });
+        ++started_;
+    }
 }
 
 void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {

@@ -5,7 +5,8 @@
 // parsed with prices from code lengths (the last block's, then its own), and
 // cut into blocks where separate codes cost less than one. Stretches are
 // searched side by side, each by its own finder over a copy of it and the
-// window before it, while the one before is coded. Memory is the same for
+// window before it, while the one before is coded; the first stretches of
+// the next member too, when the caller names it. Memory is the same for
 // every member size: a few stretches, their matches and finders.
 
 #include "lha/BitWriter.h"
@@ -17,6 +18,7 @@
 #include "lha/StretchReader.h"
 
 #include <cstdint>
+#include <exception>
 #include <future>
 #include <memory>
 #include <vector>
@@ -31,7 +33,7 @@ class LzhEncoder {
 public:
     struct Result {
         bool shrank;      // false: the output would not have been smaller than `limit` allows
-        uint64_t read;    // bytes taken from the input
+        uint64_t read;    // bytes of `data` handed to the search so far: all of them when it shrank
         uint64_t written; // bytes given to the output
     };
 
@@ -40,7 +42,15 @@ public:
     // Encodes all of `data` into `out`. Stops early, with shrank false, as
     // soon as the output would exceed `limit` bytes; `out` has then been given
     // at most `limit` bytes.
-    Result Encode(ByteReader& data, ByteWriter& out, uint64_t limit);
+    // `next`, when given, is the data of the following call: once `data` is
+    // read through, the first stretches of `next` may be read and searched
+    // while the end of `data` is coded. The following call must then be
+    // Encode(*next, ...) or Forget(), while `next` is still there. A read
+    // error in `next` is raised by the call that encodes it.
+    Result Encode(ByteReader& data, ByteWriter& out, uint64_t limit, ByteReader* next = nullptr);
+
+    // Drops whatever was read ahead of the data given as `next`.
+    void Forget();
 
     struct Settings {
         HashChain::Limits limits;
@@ -59,6 +69,7 @@ private:
         Search(const LzhParameters& parameters);
         HashChain finder;
         Stretch stretch;
+        bool first = false;  // the first stretch of its member
         std::future<void> done;
     };
     // Steps [first, last) of the stretch's parse, coding its bytes [begin, end).
@@ -69,7 +80,8 @@ private:
         uint64_t bits;
     };
 
-    bool StartSearch(size_t index);
+    void StartSearches();
+    void DropMember();
     void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
     uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes);
     uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
@@ -82,6 +94,16 @@ private:
     StretchReader reader_;
     const size_t places_;                            // stretches in memory at once
     std::vector<std::unique_ptr<Search>> searches_;  // used in turn, one stretch each
+    size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded
+    size_t started_ = 0;  // stretches started and not yet coded: the member's, then the next one's
+    size_t ahead_ = 0;    // how many of them are the next member's
+    ByteReader* member_ = nullptr;   // the data being encoded
+    ByteReader* next_ = nullptr;     // the data of the following call, if known
+    ByteReader* reading_ = nullptr;  // what reader_ reads: member_, next_, or nothing more
+    ByteReader* readAhead_ = nullptr;  // next_, once reading it has begun
+    bool firstStretch_ = false;        // reader_'s next stretch is the first of its member
+    uint64_t memberBytes_ = 0, aheadBytes_ = 0;  // bytes of each in the stretches started
+    std::exception_ptr aheadFailure_;            // raised reading next_ ahead
     OptimalParser parser_;
     BlockCode code_;
     Prices initialPrices_{}, prices_{};

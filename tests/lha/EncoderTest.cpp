@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <random>
 #include <tuple>
 
@@ -225,6 +226,44 @@ TEST(Encoder, MembersPackedInTurnStayApart) {
         }
 }
 
+// While one file is packed, the next one's first parts may be read and
+// searched (ArchiveWriter's `next`): members of every kind in turn, small
+// ones searched when needed, larger ones ahead, stored ones given up while
+// the next is in flight, an empty one, give the same archive byte for byte
+// as when each file is read only when it is added, and each comes back.
+TEST(Encoder, ReadingTheNextFileAheadChangesNoByte) {
+    const Bytes files[] = {Text(300000, 21), Noise(5000, 22),  Text(20000, 23), Bytes(),
+                           Noise(300000, 24), Text(5000, 25), Text(150000, 26), Noise(40000, 27)};
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
+        for (const char* method : {"-lh5-", "-lh7-"}) {
+            Bytes archives[2];
+            for (bool ahead : {false, true}) {
+                MemoryFile file;
+                lha::ArchiveWriter writer(file, method, effort);
+                std::vector<std::unique_ptr<MemorySource>> sources;
+                for (const Bytes& data : files) sources.push_back(std::make_unique<MemorySource>(data));
+                for (size_t i = 0; i < sources.size(); ++i) {
+                    lha::Header entry;
+                    entry.name = "f" + std::to_string(i);
+                    entry.originalSize = files[i].size();
+                    lha::RewindableReader* next = ahead && i + 1 < sources.size() ? sources[i + 1].get() : nullptr;
+                    writer.AddFile(entry, *sources[i], next);
+                }
+                writer.Finish();
+                archives[ahead] = file.bytes;
+            }
+            EXPECT_EQ(archives[true], archives[false]) << method;
+            lha::MemoryReader reader(archives[true]);
+            lha::ArchiveReader members(reader);
+            for (const Bytes& data : files) {
+                ASSERT_TRUE(members.Next().has_value()) << method;
+                lha::MemoryWriter out;
+                members.Extract(out);
+                EXPECT_EQ(out.bytes, data) << method;
+            }
+        }
+}
+
 TEST(Encoder, AFileThatChangesSizeWhileReadIsAnError) {
     for (size_t claimed : {size_t{999}, size_t{1001}}) {
         lha::Header entry;
@@ -278,6 +317,30 @@ TEST(Encoder, AReadErrorAnywhereInALongFileReachesTheCaller) {
                 EXPECT_STREQ(error.what(), "the disk went away") << failAt;
             }
         }
+}
+
+// A read error in a file read ahead belongs to that file: the file before
+// it is packed, and adding the failing one raises the error.
+TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
+    const Bytes first = Text(300000, 31), second = Text(400000, 32);
+    for (size_t failAt : {size_t{0}, size_t{1000}, size_t{200000}}) {
+        MemoryFile file;
+        lha::ArchiveWriter writer(file, "-lh6-");
+        MemorySource good(first);
+        FailingSource failing(second, failAt);
+        lha::Header entry;
+        entry.name = "good.txt";
+        entry.originalSize = first.size();
+        EXPECT_NO_THROW(writer.AddFile(entry, good, &failing)) << failAt;
+        entry.name = "broken.txt";
+        entry.originalSize = second.size();
+        try {
+            writer.AddFile(entry, failing);
+            ADD_FAILURE() << failAt;
+        } catch (const lha::Error& error) {
+            EXPECT_STREQ(error.what(), "the disk went away") << failAt;
+        }
+    }
 }
 
 TEST(Encoder, RefusesMethodsItCannotPack) {

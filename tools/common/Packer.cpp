@@ -69,10 +69,34 @@ bool IsWindowsFileName(const std::string& name) {
     return name.back() != '.' && name.back() != ' ';
 }
 
+struct Packer::Pending {
+    Pending(const fs::path& path, lha::Header header, const Progress& progress, uint64_t before)
+        : entry(std::move(header)), file(path), reader(file, progress, before) {
+        entry.originalSize = file.Size();
+    }
+    lha::Header entry;
+    InputFile file;
+    ProgressReader reader;
+};
+
 Packer::Packer(lha::ArchiveWriter& archive, unsigned codePage, Progress progress)
     : archive_(archive), codePage_(codePage), progress_(std::move(progress)) {}
 
+Packer::~Packer() = default;
+
 void Packer::Add(const fs::path& path, const std::vector<std::string>& steps) {
+    try {
+        AddPath(path, steps);
+    } catch (...) {
+        pending_.reset();
+        foldersAfterPending_.clear();
+        throw;
+    }
+}
+
+void Packer::Finish() { PackPending(nullptr); }
+
+void Packer::AddPath(const fs::path& path, const std::vector<std::string>& steps) {
     std::error_code error;
     fs::file_status status = fs::status(path, error);
     if (error) throw lha::Error(lha::ErrorKind::Read, "cannot read " + Utf8(path) + ": " + error.message());
@@ -80,22 +104,31 @@ void Packer::Add(const fs::path& path, const std::vector<std::string>& steps) {
         if (!steps.empty()) {
             lha::Header entry = Entry(path, steps, status);
             newest_ = std::max(newest_, *entry.unixTime);
-            archive_.AddFolder(entry);
+            if (pending_) foldersAfterPending_.push_back(entry);
+            else archive_.AddFolder(entry);
         }
         AddFolderContent(path, steps);
     } else if (fs::is_regular_file(status)) {
         if (steps.empty()) throw std::runtime_error(Utf8(path) + ": a file needs a name in the archive");
-        lha::Header entry = Entry(path, steps, status);
-        newest_ = std::max(newest_, *entry.unixTime);
-        InputFile file(path);
-        entry.originalSize = file.Size();
-        ProgressReader reader(file, progress_, bytes_);
-        archive_.AddFile(entry, reader);
-        ++files_;
-        bytes_ += entry.originalSize;
+        const uint64_t before = bytes_ + (pending_ ? pending_->entry.originalSize : 0);
+        auto file = std::make_unique<Pending>(path, Entry(path, steps, status), progress_, before);
+        newest_ = std::max(newest_, *file->entry.unixTime);
+        PackPending(file.get());
+        pending_ = std::move(file);
     } else {
         throw std::runtime_error(Utf8(path) + " is neither a file nor a folder");
     }
+}
+
+void Packer::PackPending(Pending* next) {
+    if (pending_) {
+        archive_.AddFile(pending_->entry, pending_->reader, next ? &next->reader : nullptr);
+        ++files_;
+        bytes_ += pending_->entry.originalSize;
+        pending_.reset();
+    }
+    for (const lha::Header& folder : foldersAfterPending_) archive_.AddFolder(folder);
+    foldersAfterPending_.clear();
 }
 
 void Packer::AddFolderContent(const fs::path& folder, std::vector<std::string> steps) {
@@ -107,7 +140,7 @@ void Packer::AddFolderContent(const fs::path& folder, std::vector<std::string> s
     std::sort(children.begin(), children.end());
     for (const auto& [name, path] : children) {
         steps.push_back(name);
-        Add(path, steps);
+        AddPath(path, steps);
         steps.pop_back();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,11 +20,15 @@ public:
     using Progress = std::function<void(uint64_t bytesRead)>;
 
     Packer(lha::ArchiveWriter& archive, unsigned codePage, Progress progress = {});
+    ~Packer();
 
     // Adds `path` (a file, or a folder with all below it) as the member path
     // `steps` (UTF-8 names; empty for a folder whose content goes to the
     // archive's root). Raises lha::Error or std::runtime_error naming the file.
+    // The last file is packed only when the next is known, or at Finish.
     void Add(const std::filesystem::path& path, const std::vector<std::string>& steps);
+    // Packs what is still waiting; call it before the archive's Finish.
+    void Finish();
 
     uint64_t Files() const { return files_; }
     uint64_t Bytes() const { return bytes_; }
@@ -31,8 +36,16 @@ public:
     int64_t Newest() const { return newest_; }
 
 private:
+    // A file opened and waiting to be packed, so that the archive can read
+    // ahead into the file after it.
+    struct Pending;
+
+    void AddPath(const std::filesystem::path& path, const std::vector<std::string>& steps);
     // `steps` is the folder's own member path, extended in turn by each child.
     void AddFolderContent(const std::filesystem::path& folder, std::vector<std::string> steps);
+    // Packs the pending file, telling the archive of `next` (null: none), and
+    // the folders that came after it.
+    void PackPending(Pending* next);
     lha::Header Entry(const std::filesystem::path& path, const std::vector<std::string>& steps,
                       const std::filesystem::file_status& status) const;
 
@@ -42,6 +55,8 @@ private:
     uint64_t files_ = 0;
     uint64_t bytes_ = 0;
     int64_t newest_ = 0;
+    std::unique_ptr<Pending> pending_;
+    std::vector<lha::Header> foldersAfterPending_;
 };
 
 // The bytes of the files at or below `path`, for a progress line's total.

@@ -37,6 +37,7 @@ void Create(const std::string& archive, const std::string& method, lha::Effort e
             tools::fs::path source = tools::PathFromUtf8(input);
             packer.Add(source, MemberSteps(source));
         }
+        packer.Finish();
         writer.Finish();
         out.Close();
     } catch (...) {

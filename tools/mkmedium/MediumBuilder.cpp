@@ -103,6 +103,7 @@ private:
         lha::ArchiveWriter writer(out, request_.method, request_.effort);
         tools::Packer packer(writer, request_.codePage, request_.progress);
         packer.Add(request_.gameFolder, {});
+        packer.Finish();
         writer.Finish();
         result_.archiveSize = out.Position();
         out.Close();
