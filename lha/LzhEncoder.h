@@ -15,7 +15,9 @@
 #include "lha/HashChain.h"
 #include "lha/LzhDecoder.h"
 #include "lha/OptimalParser.h"
+#include "lha/StretchPlanner.h"
 #include "lha/StretchReader.h"
+#include "lha/WorkerThread.h"
 
 #include <cstdint>
 #include <exception>
@@ -72,22 +74,9 @@ private:
         bool first = false;  // the first stretch of its member
         std::future<void> done;
     };
-    // Steps [first, last) of the stretch's parse, coding its bytes [begin, end).
-    struct Piece {
-        size_t first, last;
-        size_t begin, end;
-        Statistics counts;
-        uint64_t bits;
-    };
-
     void StartSearches();
     void DropMember();
     void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
-    uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes);
-    uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps);
-    uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
-    void Split();
-    uint64_t JoinedBits(const Piece& left, const Piece& right);
 
     const LzhParameters parameters_;
     const Settings settings_;
@@ -104,12 +93,11 @@ private:
     bool firstStretch_ = false;        // reader_'s next stretch is the first of its member
     uint64_t memberBytes_ = 0, aheadBytes_ = 0;  // bytes of each in the stretches started
     std::exception_ptr aheadFailure_;            // raised reading next_ ahead
-    OptimalParser parser_;
-    BlockCode code_;
+    StretchPlanner planner_;
+    std::unique_ptr<StretchPlanner> otherPlanner_;  // makes the second start's plan
+    std::unique_ptr<WorkerThread> otherThread_;     // on this thread, beside the first
+    bool otherStartPaid_ = true;  // the last second start was needed: start the next one at once
     Prices initialPrices_{}, prices_{};
-    std::vector<Step> steps_, trial_, block_, planned_, keptSteps_;
-    std::vector<Piece> pieces_, keptPieces_;
-    std::vector<uint64_t> joined_;  // bits of each two neighbouring pieces as one
 };
 
 }  // namespace lha

@@ -1,0 +1,58 @@
+#pragma once
+// Plans how one stretch of a member is coded: parses it with the prices it
+// starts from, parses it again with the prices of its own codes as long as
+// that makes it smaller, cuts it into blocks where separate codes cost less
+// than one, and (if asked) parses each block once more with the prices of
+// the block's own codes. A planner has its own parser, codes and buffers, so
+// two plans of one stretch can be made side by side.
+
+#include "lha/BitWriter.h"
+#include "lha/BlockCode.h"
+#include "lha/LzhDecoder.h"
+#include "lha/OptimalParser.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace lha {
+
+class StretchPlanner {
+public:
+    // Stretches of at most `capacity` bytes; `blockPasses` parses of each
+    // block with its own prices; blocks cut at multiples of `unit` steps.
+    StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit);
+
+    // Plans the stretch from the prices `start` with `passes` further parses
+    // of the whole; returns the bits of its blocks.
+    uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes);
+
+    // Writes the blocks of the last plan, and gives the prices of the last
+    // block's codes, for the stretch after it.
+    void Write(BitWriter& bits, Prices& prices);
+
+private:
+    // Steps [first, last) of the stretch's parse, coding its bytes [begin, end).
+    struct Piece {
+        size_t first, last;
+        size_t begin, end;
+        Statistics counts;
+        uint64_t bits;
+    };
+
+    uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
+                     std::vector<Step>& steps);
+    uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
+    void Split();
+    uint64_t JoinedBits(const Piece& left, const Piece& right);
+
+    const unsigned blockPasses_;
+    const size_t unit_;
+    OptimalParser parser_;
+    BlockCode code_;
+    std::vector<Step> steps_, trial_, block_, planned_;
+    std::vector<Piece> pieces_;
+    std::vector<uint64_t> joined_;  // bits of each two neighbouring pieces as one
+};
+
+}  // namespace lha

@@ -1,0 +1,59 @@
+#include "lha/WorkerThread.h"
+
+#include <utility>
+
+namespace lha {
+
+WorkerThread::WorkerThread() : thread_([this] { Run(); }) {}
+
+WorkerThread::~WorkerThread() {
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    thread_.join();
+}
+
+void WorkerThread::Start(std::function<void()> task) {
+    {
+        std::lock_guard lock(mutex_);
+        task_ = std::move(task);
+        done_ = false;
+        failure_ = nullptr;
+    }
+    busy_ = true;
+    changed_.notify_all();
+}
+
+void WorkerThread::Wait() {
+    if (!busy_) return;
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return done_; });
+    busy_ = false;
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+}
+
+void WorkerThread::Run() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [this] { return stop_ || task_; });
+        // A task started before the stop is run first: its caller waits for it.
+        if (!task_) return;
+        std::function<void()> task = std::move(task_);
+        task_ = nullptr;
+        lock.unlock();
+        std::exception_ptr failure;
+        try {
+            task();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        lock.lock();
+        failure_ = failure;
+        done_ = true;
+        changed_.notify_all();
+    }
+}
+
+}  // namespace lha

@@ -1,0 +1,47 @@
+// The encoder's helper thread: tasks run on it one after another, what a
+// task raises comes back through Wait, and dropping the worker waits for a
+// task still running.
+
+#include "lha/WorkerThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <stdexcept>
+#include <thread>
+
+TEST(WorkerThread, RunsTasksInTurnAndPassesOnWhatTheyRaise) {
+    lha::WorkerThread worker;
+    const std::thread::id caller = std::this_thread::get_id();
+    int sum = 0;
+    bool elsewhere = true;
+    for (int i = 1; i <= 100; ++i) {
+        worker.Start([&, i] {
+            sum += i;
+            elsewhere = elsewhere && std::this_thread::get_id() != caller;
+        });
+        worker.Wait();
+    }
+    EXPECT_EQ(sum, 5050);
+    EXPECT_TRUE(elsewhere);
+
+    worker.Start([] { throw std::runtime_error("no room"); });
+    EXPECT_THROW(worker.Wait(), std::runtime_error);
+    // The failure is given once; the worker goes on.
+    worker.Start([&] { sum = 0; });
+    EXPECT_NO_THROW(worker.Wait());
+    EXPECT_EQ(sum, 0);
+}
+
+TEST(WorkerThread, DroppingItWaitsForTheTaskRunning) {
+    std::atomic<bool> finished = false;
+    {
+        lha::WorkerThread worker;
+        worker.Start([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            finished = true;
+        });
+    }
+    EXPECT_TRUE(finished);
+}
