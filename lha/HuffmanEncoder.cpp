@@ -82,21 +82,50 @@ void LimitLengths(uint32_t* perLength, size_t size, unsigned maxLength) {
     }
 }
 
+// Sorts `order` (frequency << 16 | symbol, in ascending symbols) by
+// frequency: a stable radix sort, byte by byte, so equal frequencies keep
+// their symbols ascending. Several times as fast as a comparison sort on the
+// few hundred symbols of a block, and codes are built very often.
+void SortByFrequency(uint64_t* order, size_t used, uint32_t highest) {
+    std::array<uint64_t, kMaxSymbols> other;
+    uint64_t* from = order;
+    uint64_t* to = other.data();
+    for (unsigned shift = 16; shift < 48 && (highest >> (shift - 16)) != 0; shift += 8) {
+        // Where each digit's run begins; digits above the highest frequency's do not occur.
+        const size_t digits = std::min<size_t>(highest >> (shift - 16), 0xFF) + 1;
+        std::array<uint32_t, 257> start{};
+        for (size_t i = 0; i < used; ++i) ++start[((from[i] >> shift) & 0xFF) + 1];
+        for (size_t digit = 1; digit < digits; ++digit) start[digit] += start[digit - 1];
+        for (size_t i = 0; i < used; ++i) to[start[(from[i] >> shift) & 0xFF]++] = from[i];
+        std::swap(from, to);
+    }
+    if (from != order) std::copy_n(from, used, order);
+}
+
 }  // namespace
 
 void BuildCodeLengths(const uint32_t* frequencies, size_t count, unsigned maxLength, uint8_t* lengths) {
     // Used symbols by ascending frequency, then symbol: frequency << 16 | symbol.
     std::array<uint64_t, kMaxSymbols> order;
     size_t used = 0;
+    uint32_t highest = 0;
     for (size_t i = 0; i < count; ++i)
-        if (frequencies[i] != 0) order[used++] = uint64_t{frequencies[i]} << 16 | i;
-    std::sort(order.begin(), order.begin() + static_cast<ptrdiff_t>(used));
+        if (frequencies[i] != 0) {
+            order[used++] = uint64_t{frequencies[i]} << 16 | i;
+            highest = std::max(highest, frequencies[i]);
+        }
+    SortByFrequency(order.data(), used, highest);
     std::array<uint32_t, kMaxSymbols> depths{};
     for (size_t i = 0; i < used; ++i) depths[i] = static_cast<uint32_t>(order[i] >> 16);
     MinimumRedundancyLengths(depths.data(), static_cast<int>(used));
 
     std::array<uint32_t, kMaxSymbols + 1> perLength{};
-    for (size_t i = 0; i < used; ++i) ++perLength[depths[i]];
+    // Depths descend: count each run at once (adding one at a time to the
+    // same counter makes every addition wait for the one before).
+    for (size_t i = 0, end; i < used; i = end) {
+        for (end = i + 1; end < used && depths[end] == depths[i];) ++end;
+        perLength[depths[i]] += static_cast<uint32_t>(end - i);
+    }
     LimitLengths(perLength.data(), std::max<size_t>(depths[0], maxLength) + 1, maxLength);
 
     // The rarest symbols take the longest codes.

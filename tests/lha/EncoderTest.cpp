@@ -369,6 +369,11 @@ TEST(HuffmanEncoder, LengthsAreCompleteAndWithinTheLimit) {
     powers.resize(510, 0);
     powers[509] = 1;
     cases.push_back(powers);
+    // Frequencies of every magnitude in no order, many of them equal.
+    std::mt19937 random(17);
+    std::vector<uint32_t> mixed(510);
+    for (auto& frequency : mixed) frequency = static_cast<uint32_t>(random() % (1u << (random() % 19)));
+    cases.push_back(mixed);
     for (size_t c = 0; c < cases.size(); ++c) {
         const auto& frequencies = cases[c];
         std::vector<uint8_t> lengths(frequencies.size());
