@@ -11,8 +11,8 @@ namespace {
 constexpr size_t kSinkBuffer = size_t{1} << 16;
 // Bytes parsed together: enough for several blocks, little memory.
 constexpr size_t kStretch = size_t{1} << 17;
-// A member read ahead that is smaller is searched when it is needed: its
-// search takes less than starting a thread for it.
+// A member read ahead that is smaller is searched when it is needed: handing
+// its search to another thread gains nothing.
 constexpr size_t kSmallAhead = size_t{1} << 13;
 
 // Candidates tried per position, a match long enough to end the search, and
@@ -27,7 +27,7 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
 }
 
 // Stretches in memory at once: one being coded, the others searched meanwhile,
-// each on a thread of its own.
+// each by a thread of its place.
 size_t StretchesAtOnce() {
     return std::clamp<size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
 }
@@ -102,7 +102,7 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
         StartSearches();
         while (started_ > ahead_) {
             Search& search = *searches_[oldest_];
-            search.done.get();
+            Finish(search);
             // The first stretch starts from the prices of the member before.
             EncodeStretch(search.stretch, search.first, bits);
             oldest_ = (oldest_ + 1) % places_;
@@ -121,10 +121,8 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
     return {true, memberBytes_, sink.Written()};
 }
 
-// Searches still running use our members: dropping a future of std::async
-// waits for its thread (and drops a deferred search unrun).
 void LzhEncoder::Forget() {
-    for (auto& search : searches_) search->done = {};
+    for (auto& search : searches_) Drop(*search);
     oldest_ = started_ = ahead_ = 0;
     reading_ = readAhead_ = nullptr;
     aheadFailure_ = nullptr;
@@ -134,7 +132,7 @@ void LzhEncoder::Forget() {
 // member's, if started, stay.
 void LzhEncoder::DropMember() {
     for (; started_ > ahead_; --started_) {
-        searches_[oldest_]->done = {};
+        Drop(*searches_[oldest_]);
         oldest_ = (oldest_ + 1) % places_;
     }
     if (reading_ == member_) reading_ = nullptr;
@@ -180,13 +178,33 @@ void LzhEncoder::StartSearches() {
         (ahead ? aheadBytes_ : memberBytes_) += view.size;
         if (ahead) ++ahead_;
         // A member of one stretch (most files) is searched when it is needed,
-        // on this thread: a thread would cost more than it saves. When it is
+        // on this thread: nothing else is to be done meanwhile. When it is
         // read ahead, it is searched meanwhile unless it is small.
         const bool alone = search.first && view.size < kStretch;
         const bool later = alone && (!ahead || view.size < kSmallAhead);
-        search.done = std::async(later ? std::launch::deferred : std::launch::async,
-                                 [this, &search] { search.stretch.Collect(search.finder, settings_.limits); });
+        search.later = later;
+        if (!later) search.worker.Start([this, &search] { search.stretch.Collect(search.finder, settings_.limits); });
         ++started_;
+    }
+}
+
+// Waits for the search of the stretch, or makes it now.
+void LzhEncoder::Finish(Search& search) {
+    if (search.later) {
+        search.later = false;
+        search.stretch.Collect(search.finder, settings_.limits);
+    } else {
+        search.worker.Wait();
+    }
+}
+
+// A search still running uses its place: it is waited for; one not begun is
+// not made. What a dropped search raised is of no use.
+void LzhEncoder::Drop(Search& search) {
+    search.later = false;
+    try {
+        search.worker.Wait();
+    } catch (...) {
     }
 }
 

@@ -21,7 +21,6 @@
 
 #include <cstdint>
 #include <exception>
-#include <future>
 #include <memory>
 #include <vector>
 
@@ -72,9 +71,12 @@ private:
         HashChain finder;
         Stretch stretch;
         bool first = false;  // the first stretch of its member
-        std::future<void> done;
+        bool later = false;  // to be searched on the caller's thread when it is needed
+        WorkerThread worker; // searches it meanwhile otherwise
     };
     void StartSearches();
+    void Finish(Search& search);
+    static void Drop(Search& search);
     void DropMember();
     void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
 
