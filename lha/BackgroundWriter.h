@@ -6,21 +6,14 @@
 // long as the object and can serve one target after another.
 
 #include "lha/ByteIo.h"
+#include "lha/WorkerThread.h"
 
-#include <condition_variable>
 #include <exception>
-#include <mutex>
-#include <thread>
 
 namespace lha {
 
 class BackgroundWriter : public ByteWriter {
 public:
-    BackgroundWriter();
-    ~BackgroundWriter() override;
-    BackgroundWriter(const BackgroundWriter&) = delete;
-    BackgroundWriter& operator=(const BackgroundWriter&) = delete;
-
     // Where the following data goes; the previous target must be finished.
     void Start(ByteWriter& target);
     // The caller leaves `data` unchanged until the next Write or Finish returns.
@@ -30,18 +23,14 @@ public:
     void Finish();
 
 private:
-    void WaitIdle(std::unique_lock<std::mutex>& lock);
-    void Run();
+    // Waits for the write before; true when the target has not failed.
+    bool Settle();
 
     ByteWriter* target_ = nullptr;
-
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    const uint8_t* handed_ = nullptr;  // data that waits for or is in the thread's hands
+    const uint8_t* handed_ = nullptr;  // the data of the write in the thread's hands
     size_t handedSize_ = 0;
-    bool stop_ = false;
-    std::exception_ptr error_;
-    std::thread thread_;
+    std::exception_ptr error_;  // what the target raised, kept until Finish
+    WorkerThread worker_;
 };
 
 }  // namespace lha

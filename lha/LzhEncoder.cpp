@@ -146,17 +146,14 @@ void LzhEncoder::StartSearches() {
     while (started_ < places_ && reading_) {
         const bool ahead = reading_ != member_;
         StretchReader::View view;
-        if (!ahead) {
+        try {
             view = reader_.Next();
-        } else {
-            try {
-                view = reader_.Next();
-            } catch (...) {
-                // Not this member's error: the call that encodes the next one raises it.
-                aheadFailure_ = std::current_exception();
-                reading_ = nullptr;
-                return;
-            }
+        } catch (...) {
+            if (!ahead) throw;
+            // Not this member's error: the call that encodes the next one raises it.
+            aheadFailure_ = std::current_exception();
+            reading_ = nullptr;
+            return;
         }
         if (view.size == 0) {
             reading_ = ahead ? nullptr : next_;
@@ -202,10 +199,7 @@ void LzhEncoder::Finish(Search& search) {
 // not made. What a dropped search raised is of no use.
 void LzhEncoder::Drop(Search& search) {
     search.later = false;
-    try {
-        search.worker.Wait();
-    } catch (...) {
-    }
+    search.worker.Settle();
 }
 
 void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
@@ -234,10 +228,7 @@ void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bi
     struct Waited {
         WorkerThread* thread;
         ~Waited() {
-            try {
-                if (thread) thread->Wait();
-            } catch (...) {
-            }
+            if (thread) thread->Settle();
         }
     } waited{otherThread_.get()};
     const uint64_t planned = planner_.Plan(stretch, prices_, passes);

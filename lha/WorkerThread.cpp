@@ -26,12 +26,16 @@ void WorkerThread::Start(std::function<void()> task) {
     changed_.notify_all();
 }
 
-void WorkerThread::Wait() {
-    if (!busy_) return;
+std::exception_ptr WorkerThread::Settle() {
+    if (!busy_) return nullptr;
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return done_; });
     busy_ = false;
-    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+    return std::exchange(failure_, nullptr);
+}
+
+void WorkerThread::Wait() {
+    if (std::exception_ptr failure = Settle()) std::rethrow_exception(failure);
 }
 
 void WorkerThread::Run() {

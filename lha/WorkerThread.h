@@ -20,6 +20,9 @@ public:
 
     // Runs `task` on the thread. The task before must have been waited for.
     void Start(std::function<void()> task);
+    // Returns once the task is done, with what it raised (null: nothing, or
+    // no task since the last wait).
+    std::exception_ptr Settle();
     // Returns once the task is done; raises what it raised.
     void Wait();
     bool Busy() const { return busy_; }
