@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <ostream>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -27,6 +28,8 @@ struct Program {
     const char* name;
     const char* path;
 };
+
+std::ostream& operator<<(std::ostream& out, const Program& program) { return out << program.name; }
 
 const Program kPrograms[] = {
     {"setup.exe", QELVAR_KIT_SETUP_EXE},           // as in the publisher's kit
@@ -122,7 +125,8 @@ TEST(ShippedPrograms, FunctionsLookedUpByNameAreExported) {
         const Program* program = std::find_if(std::begin(kPrograms), std::end(kPrograms),
                                                [&](const Program& p) { return Upper(p.name) == Upper(lookup.library); });
         ASSERT_NE(program, std::end(kPrograms)) << lookup.library << " is not one of the player's programs";
-        const std::vector<std::string>& exports = PeImage(program->path).Exports();
+        const PeImage image(program->path);
+        const std::vector<std::string>& exports = image.Exports();
         EXPECT_NE(std::find(exports.begin(), exports.end(), lookup.function), exports.end())
             << lookup.library << " does not export " << lookup.function;
     }
