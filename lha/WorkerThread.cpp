@@ -1,5 +1,6 @@
 #include "lha/WorkerThread.h"
 
+#include <stdexcept>
 #include <utility>
 
 namespace lha {
@@ -16,6 +17,8 @@ WorkerThread::~WorkerThread() {
 }
 
 void WorkerThread::Start(std::function<void()> task) {
+    // A second task would take the place of the first, and its caller would wait for the wrong one.
+    if (busy_) throw std::logic_error("WorkerThread: a task started before the last one was waited for");
     {
         std::lock_guard lock(mutex_);
         task_ = std::move(task);

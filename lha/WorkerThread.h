@@ -18,7 +18,8 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs `task` on the thread. The task before must have been waited for.
+    // Runs `task` on the thread. The task before must have been waited for
+    // (std::logic_error otherwise).
     void Start(std::function<void()> task);
     // Returns once the task is done, with what it raised (null: nothing, or
     // no task since the last wait).

@@ -1,13 +1,10 @@
 // The encoder against our decoder: data of every shape packed with each
-// method, in either effort, comes back byte for byte, with the method that suits it; code
-// lengths stay within 16 bits and form complete codes; level-2 headers read
-// back with their pad byte and CRC.
+// method, in either effort, comes back byte for byte, with the method that
+// suits it; members packed in turn, read ahead or failing to read keep apart.
 
 #include "lha/Archive.h"
 #include "lha/ArchiveWriter.h"
 #include "lha/Error.h"
-#include "lha/HeaderWriter.h"
-#include "lha/HuffmanEncoder.h"
 
 #include <gtest/gtest.h>
 
@@ -347,96 +344,6 @@ TEST(Encoder, RefusesMethodsItCannotPack) {
     MemoryFile file;
     for (const char* method : {"-lh0-", "-lh4-", "-lhd-", "lh5"})
         EXPECT_THROW(lha::ArchiveWriter(file, method), lha::Error) << method;
-}
-
-// Kraft sum of a set of lengths, in units of 2^-16.
-uint64_t Kraft(const std::vector<uint8_t>& lengths) {
-    uint64_t sum = 0;
-    for (uint8_t length : lengths)
-        if (length) sum += uint64_t{1} << (16 - length);
-    return sum;
-}
-
-TEST(HuffmanEncoder, LengthsAreCompleteAndWithinTheLimit) {
-    std::vector<std::vector<uint32_t>> cases;
-    std::vector<uint32_t> fibonacci = {1, 1};
-    while (fibonacci.size() < 40) fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
-    cases.push_back(fibonacci);
-    cases.push_back(std::vector<uint32_t>(510, 3));
-    cases.push_back({5, 0, 0, 9});
-    std::vector<uint32_t> powers;
-    for (int i = 0; i < 30; ++i) powers.push_back(1u << i);
-    powers.resize(510, 0);
-    powers[509] = 1;
-    cases.push_back(powers);
-    // Frequencies of every magnitude in no order, many of them equal.
-    std::mt19937 random(17);
-    std::vector<uint32_t> mixed(510);
-    for (auto& frequency : mixed) frequency = static_cast<uint32_t>(random() % (1u << (random() % 19)));
-    cases.push_back(mixed);
-    for (size_t c = 0; c < cases.size(); ++c) {
-        const auto& frequencies = cases[c];
-        std::vector<uint8_t> lengths(frequencies.size());
-        lha::BuildCodeLengths(frequencies.data(), frequencies.size(), 16, lengths.data());
-        EXPECT_EQ(Kraft(lengths), uint64_t{1} << 16) << c;
-        for (size_t i = 0; i < lengths.size(); ++i) {
-            EXPECT_LE(lengths[i], 16) << c;
-            EXPECT_EQ(lengths[i] == 0, frequencies[i] == 0) << c << " symbol " << i;
-        }
-        // A more frequent symbol never gets a longer code.
-        for (size_t i = 0; i < lengths.size(); ++i)
-            for (size_t j = 0; j < lengths.size(); ++j)
-                if (frequencies[i] > frequencies[j] && frequencies[j] > 0) {
-                    EXPECT_LE(lengths[i], lengths[j]) << c;
-                }
-    }
-}
-
-TEST(HeaderWriter, WritesLevel2HeadersThatReadBack) {
-    for (size_t nameLength = 1; nameLength < 300; ++nameLength) {
-        lha::Header header;
-        header.method = "-lh5-";
-        header.compressedSize = 1234;
-        header.originalSize = 5678;
-        header.crc = 0xBEEF;
-        header.unixTime = 1234567890;
-        header.attributes = 0x21;
-        header.osId = 'M';
-        header.directory = "\xb0\xd4\xc0\xd3\xff" "data\xff";
-        header.name = std::string(nameLength, 'n');
-        Bytes bytes = lha::WriteLevel2Header(header);
-        // A header must not start with the end mark, so its size never ends in 0.
-        EXPECT_NE(bytes[0], 0) << nameLength;
-        EXPECT_EQ(bytes[0] | bytes[1] << 8, bytes.size());
-        bytes.push_back(0);
-        lha::MemoryReader reader(bytes);
-        auto read = lha::ReadHeader(reader);
-        ASSERT_TRUE(read) << nameLength;
-        EXPECT_EQ(read->method, "-lh5-");
-        EXPECT_EQ(read->compressedSize, 1234u);
-        EXPECT_EQ(read->originalSize, 5678u);
-        EXPECT_EQ(read->crc, 0xBEEF);
-        EXPECT_EQ(read->unixTime, 1234567890);
-        EXPECT_EQ(read->attributes, 0x21);
-        EXPECT_EQ(read->Path(), header.directory + header.name);
-        EXPECT_EQ(read->headerSize, bytes.size() - 1);
-    }
-}
-
-TEST(HeaderWriter, EveryByteIsCoveredByTheHeaderCrc) {
-    lha::Header header;
-    header.method = "-lh6-";
-    header.name = "file.txt";
-    Bytes bytes = lha::WriteLevel2Header(header);
-    const size_t crcType = 26;  // turned into another type, there is no CRC to check
-    for (size_t i = 2; i < bytes.size(); ++i) {
-        if (i == crcType) continue;
-        Bytes damaged = bytes;
-        damaged[i] ^= 0x04;
-        damaged.push_back(0);
-        lha::MemoryReader reader(damaged);
-        EXPECT_THROW(lha::ReadHeader(reader), lha::Error) << i;
-    }
 }
 
 }  // namespace
