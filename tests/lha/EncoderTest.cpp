@@ -223,41 +223,65 @@ TEST(Encoder, MembersPackedInTurnStayApart) {
         }
 }
 
+// Members of every kind in turn: small ones searched when needed, larger
+// ones read ahead, stored ones given up while the next is in flight, an
+// empty one.
+const Bytes& MixedFiles(size_t i) {
+    static const Bytes files[] = {Text(300000, 21), Noise(5000, 22),  Text(20000, 23), Bytes(),
+                                  Noise(300000, 24), Text(5000, 25), Text(150000, 26), Noise(40000, 27)};
+    return files[i];
+}
+constexpr size_t kMixedFiles = 8;
+
+// An archive of the mixed files, each named as the next when `ahead`.
+Bytes PackMixed(const char* method, lha::Effort effort, size_t places, bool ahead) {
+    MemoryFile file;
+    lha::ArchiveWriter writer(file, method, effort, places);
+    std::vector<std::unique_ptr<MemorySource>> sources;
+    for (size_t i = 0; i < kMixedFiles; ++i) sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        lha::Header entry;
+        entry.name = "f" + std::to_string(i);
+        entry.originalSize = MixedFiles(i).size();
+        lha::RewindableReader* next = ahead && i + 1 < sources.size() ? sources[i + 1].get() : nullptr;
+        writer.AddFile(entry, *sources[i], next);
+    }
+    writer.Finish();
+    return file.bytes;
+}
+
+void ExpectMixedFiles(const Bytes& archive, const std::string& context) {
+    lha::MemoryReader reader(archive);
+    lha::ArchiveReader members(reader);
+    for (size_t i = 0; i < kMixedFiles; ++i) {
+        ASSERT_TRUE(members.Next().has_value()) << context;
+        lha::MemoryWriter out;
+        members.Extract(out);
+        EXPECT_EQ(out.bytes, MixedFiles(i)) << context << " member " << i;
+    }
+}
+
 // While one file is packed, the next one's first parts may be read and
-// searched (ArchiveWriter's `next`): members of every kind in turn, small
-// ones searched when needed, larger ones ahead, stored ones given up while
-// the next is in flight, an empty one, give the same archive byte for byte
-// as when each file is read only when it is added, and each comes back.
+// searched (ArchiveWriter's `next`): the same archive byte for byte as when
+// each file is read only when it is added, and each comes back.
 TEST(Encoder, ReadingTheNextFileAheadChangesNoByte) {
-    const Bytes files[] = {Text(300000, 21), Noise(5000, 22),  Text(20000, 23), Bytes(),
-                           Noise(300000, 24), Text(5000, 25), Text(150000, 26), Noise(40000, 27)};
     for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
         for (const char* method : {"-lh5-", "-lh7-"}) {
-            Bytes archives[2];
-            for (bool ahead : {false, true}) {
-                MemoryFile file;
-                lha::ArchiveWriter writer(file, method, effort);
-                std::vector<std::unique_ptr<MemorySource>> sources;
-                for (const Bytes& data : files) sources.push_back(std::make_unique<MemorySource>(data));
-                for (size_t i = 0; i < sources.size(); ++i) {
-                    lha::Header entry;
-                    entry.name = "f" + std::to_string(i);
-                    entry.originalSize = files[i].size();
-                    lha::RewindableReader* next = ahead && i + 1 < sources.size() ? sources[i + 1].get() : nullptr;
-                    writer.AddFile(entry, *sources[i], next);
-                }
-                writer.Finish();
-                archives[ahead] = file.bytes;
-            }
-            EXPECT_EQ(archives[true], archives[false]) << method;
-            lha::MemoryReader reader(archives[true]);
-            lha::ArchiveReader members(reader);
-            for (const Bytes& data : files) {
-                ASSERT_TRUE(members.Next().has_value()) << method;
-                lha::MemoryWriter out;
-                members.Extract(out);
-                EXPECT_EQ(out.bytes, data) << method;
-            }
+            const Bytes ahead = PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, true);
+            EXPECT_EQ(ahead, PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, false)) << method;
+            ExpectMixedFiles(ahead, method);
+        }
+}
+
+// The number of places (parts searched at once, and so threads) is the
+// caller's choice, not the machine's: any number gives the same archive.
+TEST(Encoder, TheNumberOfPlacesChangesNoByte) {
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
+        for (const char* method : {"-lh5-", "-lh6-", "-lh7-"}) {
+            const Bytes one = PackMixed(method, effort, 1, true);
+            ExpectMixedFiles(one, method);
+            for (size_t places : {size_t{2}, size_t{4}})
+                EXPECT_EQ(PackMixed(method, effort, places, true), one) << method << " " << places << " places";
         }
 }
 

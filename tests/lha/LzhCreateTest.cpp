@@ -162,9 +162,10 @@ TEST(LzhCreateNames, HangulNamesAreStoredInCodePage949) {
 TEST(LzhCreateNames, TheSameInputGivesTheSameBytes) {
     fs::path work = fixtures::TempFolder("same");
     for (const char* effort : {"", "--best"}) {
-        for (const char* name : {"first.lzh", "second.lzh"})
+        // Whatever the number of threads.
+        for (auto [name, threads] : {std::pair{"first.lzh", "1"}, {"second.lzh", "4"}})
             ASSERT_EQ(shell::Run("cd " + Quote(fixtures::Tree()) + " && " + QELVAR_LZH_TOOL + " a -m lh7 " + effort +
-                                 " " + Quote(work / name) + " game readme.txt")
+                                 " --threads " + threads + " " + Quote(work / name) + " game readme.txt")
                           .status,
                       0);
         EXPECT_EQ(fixtures::ReadFile(work / "first.lzh"), fixtures::ReadFile(work / "second.lzh")) << effort;
