@@ -12,19 +12,25 @@ constexpr size_t kSinkBuffer = size_t{1} << 16;
 constexpr size_t kStretch = size_t{1} << 17;
 // Candidates tried per position, a match long enough to end the search, and
 // parses. A member's later stretches start from the prices of the block
-// before, which fit well enough: by default they are parsed once (the search
-// takes most of the time, and a short one still finds what pays); --best
-// parses each of their blocks again with the block's own prices, and plans a
-// small file from two starts (on two threads; some 0.05% smaller).
+// before, which fit well enough: by default they are parsed once, and the
+// search is shallow unless the data show that a deeper one pays (see
+// SearchDepth); --best always searches deep, parses each of their blocks
+// again with the block's own prices, and plans a small file from two starts
+// (on two threads; some 0.05% smaller).
 LzhEncoder::Settings ChooseSettings(Effort effort) {
-    if (effort == Effort::Best)
-        return {.limits = {.chain = 32, .nice = 128},
+    if (effort == Effort::Best) {
+        constexpr HashChain::Limits kDeep{.chain = 32, .nice = 128};
+        return {.depth = {.shallow = kDeep, .deep = kDeep, .coveredShare = 0, .gainedShare = 0},
                 .firstPasses = 2,
                 .stretchPasses = 0,
                 .blockPasses = 1,
                 .unit = 1024,
                 .twoStarts = true};
-    return {.limits = {.chain = 12, .nice = 16},
+    }
+    return {.depth = {.shallow = {.chain = 12, .nice = 16},
+                      .deep = {.chain = 24, .nice = 64},
+                      .coveredShare = 50,
+                      .gainedShare = 1},
             .firstPasses = 1,
             .stretchPasses = 0,
             .blockPasses = 0,
@@ -63,7 +69,7 @@ LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort, size_t pl
     : parameters_(parameters),
       settings_(ChooseSettings(effort)),
       planner_(parameters, kStretch, settings_.blockPasses, settings_.unit),
-      queue_(parameters, places, kStretch, settings_.limits) {
+      queue_(parameters, places, kStretch, settings_.depth) {
     BlockCode::InitialPrices(initialPrices_);
     prices_ = initialPrices_;
 }

@@ -61,7 +61,7 @@ public:
     void Forget();
 
     struct Settings {
-        HashChain::Limits limits;
+        SearchDepth depth;
         // Parses of a stretch with prices from its own codes: for a member's
         // first stretch (priced by another member's codes at first), and for the others.
         unsigned firstPasses, stretchPasses;

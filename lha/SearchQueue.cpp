@@ -23,11 +23,11 @@ SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch)
     : finder(parameters.dictionaryBits), stretch(stretch, History(parameters), HashChain::kHashedBytes) {}
 
 SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch,
-                         const HashChain::Limits& limits)
+                         const SearchDepth& depth)
     : parameters_(parameters),
       places_(places),
       stretchSize_(stretch),
-      limits_(limits),
+      depth_(depth),
       reader_(stretch, History(parameters), HashChain::kHashedBytes) {
     Expect(places >= 1, "at least one place");
 }
@@ -129,7 +129,7 @@ void SearchQueue::Fill() {
         const bool alone = place.first && view.size < stretchSize_;
         place.later = alone && (!ahead || view.size < kSmallAhead);
         if (!place.later)
-            place.worker.Start([this, &place] { place.stretch.Collect(place.finder, limits_); });
+            place.worker.Start([this, &place] { place.stretch.Collect(place.finder, depth_); });
         ++started_;
     }
     Check();
@@ -139,7 +139,7 @@ void SearchQueue::Fill() {
 void SearchQueue::Finish(Place& place) {
     if (place.later) {
         place.later = false;
-        place.stretch.Collect(place.finder, limits_);
+        place.stretch.Collect(place.finder, depth_);
     } else {
         place.worker.Wait();
     }

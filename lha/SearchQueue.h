@@ -32,8 +32,8 @@ namespace lha {
 class SearchQueue {
 public:
     // `places` stretches of `stretch` bytes at most in memory at once (at
-    // least one); each searched within `limits`.
-    SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch, const HashChain::Limits& limits);
+    // least one); each searched as deep as `depth` says.
+    SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch, const SearchDepth& depth);
     // Drops the searches still running: they use the places.
     ~SearchQueue();
     SearchQueue(const SearchQueue&) = delete;
@@ -86,7 +86,7 @@ private:
     const LzhParameters parameters_;
     const size_t places_;  // size of the ring
     const size_t stretchSize_;
-    const HashChain::Limits limits_;
+    const SearchDepth depth_;
     StretchReader reader_;
     std::vector<std::unique_ptr<Place>> ring_;  // the places made so far
     size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded

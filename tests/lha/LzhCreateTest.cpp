@@ -119,7 +119,8 @@ TEST_P(LzhCreateSizes, NoLargerThanJlhaAndBestSmallerStill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LzhCreateSizes,
-                         testing::Values(std::pair{"text", true}, std::pair{"program", true}, std::pair{"png", false},
+                         testing::Values(std::pair{"text", true}, std::pair{"program", true}, std::pair{"tables", true},
+                                         std::pair{"png", false},
                                          std::pair{"ogg", false}, std::pair{"zip", false}, std::pair{"game", false}),
                          [](const auto& info) { return std::string(info.param.first); });
 
