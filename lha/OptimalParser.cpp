@@ -91,19 +91,24 @@ OptimalParser::OptimalParser(size_t capacity) : cost_(capacity + 1), choice_(cap
 
 void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
                           std::vector<Step>& steps) {
+    // Plain pointers: stores of four lengths at once may alias anything, and
+    // would have the vectors' pointers read again after each.
     const uint8_t* const bytes = stretch.Bytes();
-    const std::vector<uint32_t>& first = stretch.first_;
-    const std::vector<uint32_t>& matches = stretch.matches_;
-    std::fill(cost_.begin() + static_cast<ptrdiff_t>(begin) + 1, cost_.begin() + static_cast<ptrdiff_t>(end) + 1,
-              UINT32_MAX);
-    cost_[begin] = 0;
-    const uint32_t* lengthPrice = prices.literal.data() + 256 - HashChain::kMinMatch;
+    const uint32_t* const first = stretch.first_.data();
+    const uint32_t* const matches = stretch.matches_.data();
+    uint32_t* const costs = cost_.data();
+    uint32_t* const choices = choice_.data();
+    const uint32_t* const literalPrice = prices.literal.data();
+    const uint32_t* const positionPrice = prices.position.data();
+    const uint32_t* const lengthPrice = literalPrice + 256 - HashChain::kMinMatch;
+    std::fill(costs + begin + 1, costs + end + 1, UINT32_MAX);
+    costs[begin] = 0;
     for (size_t at = begin; at < end; ++at) {
-        const uint32_t here = cost_[at];
-        uint32_t literal = here + prices.literal[bytes[at]];
-        if (literal < cost_[at + 1]) {
-            cost_[at + 1] = literal;
-            choice_[at + 1] = 0;
+        const uint32_t here = costs[at];
+        uint32_t literal = here + literalPrice[bytes[at]];
+        if (literal < costs[at + 1]) {
+            costs[at + 1] = literal;
+            choices[at + 1] = 0;
         }
         const size_t room = end - at;
         unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
@@ -112,13 +117,13 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
             const unsigned offset = match >> 8;
             const unsigned length =
                 static_cast<unsigned>(std::min<size_t>((match & 0xFF) + HashChain::kMinMatch, room));
-            const uint32_t base = here + prices.position[PositionSymbol(offset)];
+            const uint32_t base = here + positionPrice[PositionSymbol(offset)];
             unsigned l = shorter + 1;
             // Four lengths at a time: long matches price many.
             const Lanes baseLanes = Lanes{} + base, choiceLanes = Lanes{0, 1, 2, 3} + (offset << 9);
             for (; l + 3 <= length; l += 4) {
-                uint32_t* const cost = &cost_[at + l];
-                uint32_t* const choice = &choice_[at + l];
+                uint32_t* const cost = costs + at + l;
+                uint32_t* const choice = choices + at + l;
                 const Lanes priced = LoadLanes(lengthPrice + l) + baseLanes;
                 const Lanes known = LoadLanes(cost);
                 const auto cheaper = priced < known;
@@ -127,9 +132,9 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
             }
             for (; l <= length; ++l) {
                 uint32_t cost = base + lengthPrice[l];
-                if (cost < cost_[at + l]) {
-                    cost_[at + l] = cost;
-                    choice_[at + l] = offset << 9 | l;
+                if (cost < costs[at + l]) {
+                    costs[at + l] = cost;
+                    choices[at + l] = offset << 9 | l;
                 }
             }
             shorter = length;
