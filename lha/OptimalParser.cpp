@@ -62,7 +62,7 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
             // here is kept, and how much it adds says whether to go deep.
             if (adapts && limits == &depth.shallow) {
                 const unsigned more = finder.FindAll(static_cast<unsigned>(room), depth.deep, deeper);
-                if (deeper[more - 1].length > longest) {
+                if (more > 0 && deeper[more - 1].length > longest) {
                     gained += deeper[more - 1].length - longest;
                     longest = deeper[more - 1].length;
                     kept = deeper;
