@@ -5,6 +5,8 @@
 #include "lha/Archive.h"
 #include "lha/ArchiveWriter.h"
 #include "lha/Error.h"
+#include "lha/Methods.h"
+#include "lha/SearchQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -13,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -362,6 +365,23 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
             EXPECT_STREQ(error.what(), "the disk went away") << failAt;
         }
     }
+}
+
+// The queue of searched stretches keeps its rules: a member's stretches
+// come out in turn, searched, and a place is freed only for a stretch it gave.
+TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
+    const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
+                                 .coveredShare = 50, .gainedShare = 1};
+    const Bytes data = Text(300000, 41);
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, depth);
+    MemorySource source(data);
+    queue.Begin(source, nullptr);
+    std::vector<bool> firsts;
+    for (lha::SearchQueue::Searched searched; (searched = queue.Oldest()).stretch; queue.Pop())
+        firsts.push_back(searched.first);
+    EXPECT_EQ(firsts, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(queue.MemberBytes(), data.size());
+    EXPECT_THROW(queue.Pop(), std::logic_error);
 }
 
 TEST(Encoder, RefusesMethodsItCannotPack) {
