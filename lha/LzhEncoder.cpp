@@ -20,7 +20,7 @@ constexpr size_t kStretch = size_t{1} << 17;
 LzhEncoder::Settings ChooseSettings(Effort effort) {
     if (effort == Effort::Best) {
         constexpr HashChain::Limits kDeep{.chain = 32, .nice = 128};
-        return {.depth = {.shallow = kDeep, .deep = kDeep, .coveredShare = 0, .gainedShare = 0},
+        return {.depth = {.shallow = kDeep, .deep = kDeep, .inside = kDeep, .coveredShare = 0, .gainedShare = 0},
                 .firstPasses = 2,
                 .stretchPasses = 0,
                 .blockPasses = 1,
@@ -29,6 +29,7 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
     }
     return {.depth = {.shallow = {.chain = 12, .nice = 16},
                       .deep = {.chain = 24, .nice = 64},
+                      .inside = {.chain = 8, .nice = 64},
                       .coveredShare = 50,
                       .gainedShare = 1},
             .firstPasses = 1,

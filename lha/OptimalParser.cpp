@@ -38,22 +38,24 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
     matches_.clear();
     const bool adapts = !(depth.shallow == depth.deep);
     const HashChain::Limits* limits = &depth.shallow;
+    bool gaining = false;  // the segment goes deep for what the second looks added
     // In the segment so far: bytes in long matches, where the last of them
     // ends, and bytes that a deep search at their starts added.
     size_t segmentEnd = kSegment, covered = 0, coveredTo = 0, gained = 0;
     size_t at = 0;
     while (at < size_) {
         if (at >= segmentEnd) {
-            const bool deep = covered * 100 >= size_t{depth.coveredShare} * kSegment ||
-                              gained * 100 >= size_t{depth.gainedShare} * kSegment;
+            gaining = gained * 100 >= size_t{depth.gainedShare} * kSegment;
+            const bool deep = gaining || covered * 100 >= size_t{depth.coveredShare} * kSegment;
             limits = deep ? &depth.deep : &depth.shallow;
             segmentEnd += kSegment;
             covered = gained = 0;
         }
         const size_t room = size_ - at;
+        const bool inside = limits == &depth.deep && !gaining && at < coveredTo;
         first_[at++] = static_cast<uint32_t>(matches_.size());
         unsigned count = room >= HashChain::kMinMatch
-                             ? finder.FindAll(static_cast<unsigned>(room), *limits, found)
+                             ? finder.FindAll(static_cast<unsigned>(room), inside ? depth.inside : *limits, found)
                              : 0;
         unsigned longest = count > 0 ? found[count - 1].length : 0;
         Match* kept = found;

@@ -53,11 +53,14 @@ struct Prices {
 // stretch is searched shallow or deep by what the segment before showed:
 // the share of it that long matches covered, and how much longer the
 // matches were that a deep search found at their starts (a second look made
-// there whenever the search is shallow). The choice depends on the
-// stretch's data alone, so the output is the same whatever thread searches
-// it and in whatever order.
+// there whenever the search is shallow). Where a segment goes deep for its
+// long matches alone, the positions inside one found are searched with
+// fewer candidates: most of what they find is the rest of that match. The
+// choice depends on the stretch's data alone, so the output is the same
+// whatever thread searches it and in whatever order.
 struct SearchDepth {
     HashChain::Limits shallow, deep;  // the same: no adapting
+    HashChain::Limits inside;         // with the same `nice` as `deep`
     unsigned coveredShare;  // percent of a segment in long matches from which the next is searched deep
     unsigned gainedShare;   // percent of a segment that the second looks added, from which likewise
 };

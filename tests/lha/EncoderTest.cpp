@@ -371,7 +371,7 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
 // come out in turn, searched, and a place is freed only for a stretch it gave.
 TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
     const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
-                                 .coveredShare = 50, .gainedShare = 1};
+                                 .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
     const Bytes data = Text(300000, 41);
     lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, depth);
     MemorySource source(data);
