@@ -1,15 +1,13 @@
 #include "lha/WorkerThread.h"
 
+#include <stdexcept>
 #include <utility>
 
 // The only place where the build's kind of threads is chosen.
 #ifdef _WIN32
 #include <windows.h>
 #include <process.h>
-
-#include <stdexcept>
 #else
-#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -59,11 +57,6 @@ private:
     HANDLE handle_;
 };
 
-unsigned WorkerThread::Processors() {
-    SYSTEM_INFO info;
-    GetSystemInfo(&info);
-    return info.dwNumberOfProcessors ? info.dwNumberOfProcessors : 1;
-}
 
 #else
 
@@ -97,7 +90,6 @@ private:
     std::thread thread_;
 };
 
-unsigned WorkerThread::Processors() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 #endif
 
@@ -112,6 +104,8 @@ WorkerThread::~WorkerThread() {
 }
 
 void WorkerThread::Start(std::function<void()> task) {
+    // A second task would take the place of the first, and its caller would wait for the wrong one.
+    if (busy_) throw std::logic_error("WorkerThread: a task started before the last one was waited for");
     task_ = std::move(task);
     busy_ = true;
     wake_->Raise();

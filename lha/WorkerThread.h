@@ -19,7 +19,8 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs `task` on the thread. The task before must have been waited for.
+    // Runs `task` on the thread. The task before must have been waited for
+    // (std::logic_error otherwise).
     void Start(std::function<void()> task);
     // Returns once the task is done, with what it raised (null: nothing, or
     // no task since the last wait).
@@ -27,9 +28,6 @@ public:
     // Returns once the task is done; raises what it raised.
     void Wait();
     bool Busy() const { return busy_; }
-
-    // How many threads the machine runs at the same time (at least 1).
-    static unsigned Processors();
 
 private:
     class Signal;  // wakes the one thread that waits for it

@@ -40,6 +40,19 @@ TEST(WorkerThread, RunsTasksInTurnAndPassesOnWhatTheyRaise) {
     EXPECT_EQ(sum, 0);
 }
 
+// A task started before the last one was waited for would take its place.
+TEST(WorkerThread, StartingBeforeTheLastTaskWasWaitedForIsRefused) {
+    lha::WorkerThread worker;
+    std::atomic<int> runs = 0;
+    worker.Start([&] { ++runs; });
+    EXPECT_THROW(worker.Start([&] { ++runs; }), std::logic_error);
+    worker.Wait();
+    EXPECT_EQ(runs, 1);
+    worker.Start([&] { ++runs; });
+    worker.Wait();
+    EXPECT_EQ(runs, 2);
+}
+
 TEST(WorkerThread, DroppingItWaitsForTheTaskRunning) {
     std::atomic<bool> finished = false;
     {
