@@ -85,14 +85,15 @@ struct Medium {
 enum class MediumKind {
     MkmediumFloppies,  // mkmedium's 1.44 MB floppies of the Hangul game
     MkmediumFolder,    // mkmedium's one folder: the whole archive
+    MkmediumBigFolder,  // the same of the big game, whose unpacking takes a while
     JlhaFloppies,      // jlha's archive cut into three volumes by the test
     JlhaOneFolder,     // the same three volumes side by side, as on a CD
 };
 
 bool IsFloppy(MediumKind kind) { return kind == MediumKind::MkmediumFloppies || kind == MediumKind::JlhaFloppies; }
 
-Medium MakeWithMkmedium(const std::string& out, const char* mediumKind) {
-    Medium medium{"SAMPLE", Narrow(L"시험 게임"), kGames + "\\game", {}};
+Medium MakeWithMkmedium(const std::string& out, const char* mediumKind, const char* game = "game") {
+    Medium medium{"SAMPLE", Narrow(L"시험 게임"), kGames + "\\" + game, {}};
     const std::string command = Quoted(BuiltFile(QELVAR_MKMEDIUM_EXE)) + " --project SAMPLE --title " +
                                 Quoted(medium.title) + " --medium " + mediumKind + " " + Quoted(medium.game) + " " +
                                 Quoted(out);
@@ -129,6 +130,7 @@ Medium MakeMedium(MediumKind kind, const std::string& out) {
     switch (kind) {
     case MediumKind::MkmediumFloppies: return MakeWithMkmedium(out, "1.44m");
     case MediumKind::MkmediumFolder: return MakeWithMkmedium(out, "folder");
+    case MediumKind::MkmediumBigFolder: return MakeWithMkmedium(out, "folder", "big");
     case MediumKind::JlhaFloppies: return MakeWithJlha(out, false);
     case MediumKind::JlhaOneFolder: return MakeWithJlha(out, true);
     }
@@ -620,7 +622,7 @@ std::vector<std::wstring> ReadLog(const std::string& path) {
 // The base folder given by /dir: the test's (with a blank and Hangul), one of
 // ASCII names only, or the root of a CD-ROM drive.
 enum class Base { Given, Ascii, CdRom };
-enum class Damage { None, SecondVolumeMissing, SecondVolumeDamaged, DiskFull };
+enum class Damage { None, SecondVolumeMissing, SecondVolumeDamaged, WholeArchiveDamaged, DiskFull };
 enum class Left { GameWithOptions, GameWithoutOptions, NothingUnpacked, PartOfTheGame, NothingAtAll };
 
 struct UnattendedCase {
@@ -673,10 +675,16 @@ const UnattendedCase kUnattendedCases[] = {
     {"HelpShowsTheUsage", MediumKind::MkmediumFolder, Damage::None, "/passive /?", Base::Given, false, 0,
      {L"box: 사용법: setup.exe [/quiet | /passive] [/dir=폴더] [/shortcut=0|1] [/uninstall=0|1] [/log=파일] (OK)"},
      {}, Left::NothingAtAll},
-    {"PassiveShowsTheBackgroundAndTheArchiversProgressOnly", MediumKind::MkmediumFolder, Damage::None,
+    // A big game, so that the archiver's progress window stays long enough to be seen.
+    {"PassiveShowsTheBackgroundAndTheArchiversProgressOnly", MediumKind::MkmediumBigFolder, Damage::None,
      "/passive /shortcut=1 /uninstall=1", Base::Given, false, 0,
      {L"TFormBackground", L"archiver progress"},
      {L"UNLHA32.DLL 의 명령: x -+ -q \"", L"UNLHA32.DLL 의 결과 0: ", kLastLineInstalled}, Left::GameWithOptions},
+    // The archiver's failure goes to the log and the exit code, never into a box.
+    {"PassiveWithADamagedArchive", MediumKind::MkmediumBigFolder, Damage::WholeArchiveDamaged,
+     "/passive /shortcut=1 /uninstall=1", Base::Given, false, 3, {L"TFormBackground", L"archiver progress"},
+     {L"UNLHA32.DLL 의 명령: x -+ -q \"", L"UNLHA32.DLL 의 결과 ", L"에러: ", LastLineAbandoned(3)},
+     Left::PartOfTheGame},
     // The same without a display fails: so the display was gone indeed.
     {"PassiveWithoutAnyDisplayCannotShowItsBackground", MediumKind::MkmediumFolder, Damage::None,
      "/passive /shortcut=1 /uninstall=1", Base::Given, true, 4, {}, {L"에러: ", LastLineAbandoned(4)},
@@ -693,6 +701,7 @@ protected:
         case Damage::None: break;
         case Damage::SecondVolumeMissing: ASSERT_TRUE(DeleteFileA(volume2.c_str())); break;
         case Damage::SecondVolumeDamaged: DamageInTheMiddle(volume2); break;
+        case Damage::WholeArchiveDamaged: DamageInTheMiddle(medium.disks[0] + "\\" + medium.project + ".lzh"); break;
         case Damage::DiskFull:
             // A file of the game that can only be written to a full disk.
             MakeFolders(installFolder);
