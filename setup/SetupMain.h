@@ -8,11 +8,11 @@
 #include "platform/Form.h"
 #include "setup/SetupSteps.h"
 
-class UnattendedInstall;
-
 #include <cstdint>
 #include <exception>
 #include <string>
+
+class UnattendedInstall;
 
 // The settings file: the running program's path with the extension ".ini".
 std::string SettingsFilePath();

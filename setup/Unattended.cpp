@@ -143,6 +143,8 @@ void UnattendedInstall::LogResult() {
 
 void UnattendedInstall::Install(WinControl* window) {
     ComApartment com;
+    // A drive without its medium fails at once rather than ask for it.
+    const helpers::QuietErrorMode quietErrors;
     std::optional<HourGlassScope> hourGlass;
     if (window) hourGlass.emplace();
     const ArchiverLibrary archiver = Guarded(kExitNoArchiver, [] { return ArchiverLibrary(); });

@@ -657,7 +657,7 @@ const UnattendedCase kUnattendedCases[] = {
      Left::GameWithoutOptions},
     {"QuietWithTheSecondVolumeMissing", MediumKind::JlhaOneFolder, Damage::SecondVolumeMissing,
      "/quiet /shortcut=1 /uninstall=1", Base::Given, false, 3, {},
-     {L"PLAIN.001 을(를) 복사했습니다: ", L"에러: 파일 ", LastLineAbandoned(3)}, Left::NothingUnpacked},
+     {L"PLAIN.001 을(를) 복사했습니다: ", L"PLAIN.002 은 열지 않습니다.", LastLineAbandoned(3)}, Left::NothingUnpacked},
     {"QuietWithADamagedVolume", MediumKind::JlhaOneFolder, Damage::SecondVolumeDamaged,
      "/quiet /shortcut=1 /uninstall=1", Base::Given, false, 3, {},
      {L"UNLHA32.DLL 의 결과 4: CRC 오류가 있습니다", L"에러: CRC 오류가 있습니다", LastLineAbandoned(3)},
