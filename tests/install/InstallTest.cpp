@@ -602,9 +602,10 @@ std::vector<std::wstring> ReadLog(const std::string& path) {
     bytes.resize(read);
     std::vector<std::wstring> events;
     if (bytes.compare(0, 3, "\xEF\xBB\xBF") != 0) return {L"(no byte-order mark)"};
-    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, static_cast<int>(bytes.size() - 3), nullptr, 0);
+    const int size = static_cast<int>(bytes.size() - 3);
+    const int length = MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, size, nullptr, 0);
     std::wstring text(static_cast<std::size_t>(length), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, static_cast<int>(bytes.size() - 3), text.data(), length);
+    MultiByteToWideChar(CP_UTF8, 0, bytes.data() + 3, size, text.data(), length);
     for (std::size_t at = 0; at < text.size();) {
         std::size_t end = text.find(L"\r\n", at);
         if (end == std::wstring::npos) end = text.size();
@@ -622,6 +623,8 @@ std::vector<std::wstring> ReadLog(const std::string& path) {
 // The base folder given by /dir: the test's (with a blank and Hangul), one of
 // ASCII names only, or the root of a CD-ROM drive.
 enum class Base { Given, Ascii, CdRom };
+// Where /log points: into the scratch folder, or into a folder that is missing.
+enum class Log { Made, Refused };
 enum class Damage { None, SecondVolumeMissing, SecondVolumeDamaged, WholeArchiveDamaged, DiskFull };
 enum class Left { GameWithOptions, GameWithoutOptions, NothingUnpacked, PartOfTheGame, NothingAtAll };
 
@@ -631,6 +634,7 @@ struct UnattendedCase {
     Damage damage;
     const char* switches;  // before /dir= and /log=, which the test adds
     Base base;
+    Log logPlace;
     bool withoutDisplay;
     DWORD exitCode;
     std::set<std::wstring> windows;
@@ -645,52 +649,54 @@ std::wstring LastLineAbandoned(int code) { return L"결과: 설치를 중단했�
 
 const UnattendedCase kUnattendedCases[] = {
     {"QuietFromACdFolderWithBothOptions", MediumKind::MkmediumFolder, Damage::None,
-     "/quiet /shortcut=1 /uninstall=1", Base::Given, false, 0, {},
+     "/quiet /shortcut=1 /uninstall=1", Base::Given, Log::Made, false, 0, {},
      {L"명령줄: ", L"설정 파일 ", L"설치 기준 경로 ", L"옵션을 HKEY_CURRENT_USER\\Software\\Vantrel\\Qelvar 에 기록했습니다.",
       L"세트 업 폴더 ", L"SAMPLE.lzh 을(를) 복사했습니다: ", L"UNLHA32.DLL 의 명령: x -+ -n \"",
       L"UNLHA32.DLL 의 결과 0: ", L"언인스톨러 ", L"설치 정보 ", L"단축 아이콘 ", kLastLineInstalled},
      Left::GameWithOptions},
     {"QuietFromThreeVolumesInOneFolder", MediumKind::JlhaOneFolder, Damage::None,
-     "-QUIET /Shortcut=0 /Uninstall=0", Base::Given, false, 0, {},
+     "-QUIET /Shortcut=0 /Uninstall=0", Base::Given, Log::Made, false, 0, {},
      {L"PLAIN.001 을(를) 복사했습니다: ", L"PLAIN.002 을(를) 복사했습니다: ", L"PLAIN.003 을(를) 복사했습니다: ",
       L"볼륨을 ", L"UNLHA32.DLL 의 결과 0: ", kLastLineInstalled},
      Left::GameWithoutOptions},
     {"QuietWithTheSecondVolumeMissing", MediumKind::JlhaOneFolder, Damage::SecondVolumeMissing,
-     "/quiet /shortcut=1 /uninstall=1", Base::Given, false, 3, {},
+     "/quiet /shortcut=1 /uninstall=1", Base::Given, Log::Made, false, 3, {},
      {L"PLAIN.001 을(를) 복사했습니다: ", L"PLAIN.002 은 열지 않습니다.", LastLineAbandoned(3)}, Left::NothingUnpacked},
     {"QuietWithADamagedVolume", MediumKind::JlhaOneFolder, Damage::SecondVolumeDamaged,
-     "/quiet /shortcut=1 /uninstall=1", Base::Given, false, 3, {},
+     "/quiet /shortcut=1 /uninstall=1", Base::Given, Log::Made, false, 3, {},
      {L"UNLHA32.DLL 의 결과 4: CRC 오류가 있습니다", L"에러: CRC 오류가 있습니다", LastLineAbandoned(3)},
      Left::PartOfTheGame},
     {"QuietOntoAFullDisk", MediumKind::JlhaOneFolder, Damage::DiskFull, "/quiet /shortcut=1 /uninstall=1",
-     Base::Ascii, false, 4, {}, {L"UNLHA32.DLL 의 결과 6: 파일을 쓸 수 없습니다", LastLineAbandoned(4)},
+     Base::Ascii, Log::Made, false, 4, {}, {L"UNLHA32.DLL 의 결과 6: 파일을 쓸 수 없습니다", LastLineAbandoned(4)},
      Left::PartOfTheGame},
     {"QuietIntoABaseFolderOnACdRomDrive", MediumKind::MkmediumFolder, Damage::None,
-     "/quiet /shortcut=1 /uninstall=1", Base::CdRom, false, 4, {},
+     "/quiet /shortcut=1 /uninstall=1", Base::CdRom, Log::Made, false, 4, {},
      {L"에러: 지정된 패스에는 설정할 수 없습니다.", LastLineAbandoned(4)}, Left::NothingAtAll},
-    {"QuietWithAnUnknownSwitch", MediumKind::MkmediumFolder, Damage::None, "/quiet /verysilent", Base::Given, false,
-     1, {}, {}, Left::NothingAtAll},
+    {"QuietWithALogThatCannotBeMade", MediumKind::MkmediumFolder, Damage::None, "/quiet", Base::Given, Log::Refused,
+     false, 1, {}, {}, Left::NothingAtAll},
+    {"QuietWithAnUnknownSwitch", MediumKind::MkmediumFolder, Damage::None, "/quiet /verysilent", Base::Given,
+     Log::Made, false, 1, {}, {}, Left::NothingAtAll},
     {"PassiveWithAnUnknownSwitchShowsTheUsage", MediumKind::MkmediumFolder, Damage::None, "/passive /bogus",
-     Base::Given, false, 1, {L"box: 명령줄의 /bogus 을(를) 알 수 없습니다. (OK)"}, {}, Left::NothingAtAll},
-    {"HelpShowsTheUsage", MediumKind::MkmediumFolder, Damage::None, "/passive /?", Base::Given, false, 0,
+     Base::Given, Log::Made, false, 1, {L"box: 명령줄의 /bogus 을(를) 알 수 없습니다. (OK)"}, {}, Left::NothingAtAll},
+    {"HelpShowsTheUsage", MediumKind::MkmediumFolder, Damage::None, "/passive /?", Base::Given, Log::Made, false, 0,
      {L"box: 사용법: setup.exe [/quiet | /passive] [/dir=폴더] [/shortcut=0|1] [/uninstall=0|1] [/log=파일] (OK)"},
      {}, Left::NothingAtAll},
     // A big game, so that the archiver's progress window stays long enough to be seen.
     {"PassiveShowsTheBackgroundAndTheArchiversProgressOnly", MediumKind::MkmediumBigFolder, Damage::None,
-     "/passive /shortcut=1 /uninstall=1", Base::Given, false, 0,
+     "/passive /shortcut=1 /uninstall=1", Base::Given, Log::Made, false, 0,
      {L"TFormBackground", L"archiver progress"},
      {L"UNLHA32.DLL 의 명령: x -+ -q \"", L"UNLHA32.DLL 의 결과 0: ", kLastLineInstalled}, Left::GameWithOptions},
     // The archiver's failure goes to the log and the exit code, never into a box.
     {"PassiveWithADamagedArchive", MediumKind::MkmediumBigFolder, Damage::WholeArchiveDamaged,
-     "/passive /shortcut=1 /uninstall=1", Base::Given, false, 3, {L"TFormBackground", L"archiver progress"},
+     "/passive /shortcut=1 /uninstall=1", Base::Given, Log::Made, false, 3, {L"TFormBackground", L"archiver progress"},
      {L"UNLHA32.DLL 의 명령: x -+ -q \"", L"UNLHA32.DLL 의 결과 ", L"에러: ", LastLineAbandoned(3)},
      Left::PartOfTheGame},
     // The same without a display fails: so the display was gone indeed.
     {"PassiveWithoutAnyDisplayCannotShowItsBackground", MediumKind::MkmediumFolder, Damage::None,
-     "/passive /shortcut=1 /uninstall=1", Base::Given, true, 4, {}, {L"에러: ", LastLineAbandoned(4)},
+     "/passive /shortcut=1 /uninstall=1", Base::Given, Log::Made, true, 4, {}, {L"에러: ", LastLineAbandoned(4)},
      Left::NothingAtAll},
     {"QuietWithoutAnyDisplay", MediumKind::JlhaOneFolder, Damage::None, "/quiet /shortcut=1 /uninstall=1",
-     Base::Given, true, 0, {}, {L"UNLHA32.DLL 의 결과 0: ", kLastLineInstalled}, Left::GameWithOptions},
+     Base::Given, Log::Made, true, 0, {}, {L"UNLHA32.DLL 의 결과 0: ", kLastLineInstalled}, Left::GameWithOptions},
 };
 
 class Unattended : public MachineTest, public ::testing::WithParamInterface<UnattendedCase> {
@@ -741,7 +747,7 @@ TEST_P(Unattended, InstallsWithoutAPerson) {
         MakeFolders(*scratch / "cd");
         cdRom.emplace('r', *scratch / "cd", DRIVE_CDROM);
     }
-    const std::string log = *scratch / Narrow(L"설치 기록.txt");
+    const std::string log = *scratch / (c.logPlace == Log::Made ? Narrow(L"설치 기록.txt") : "missing\\setup.log");
     const std::string folder = medium.disks[0] + "\\";
     std::vector<std::string> arguments{folder + "setup.exe"};
     for (const std::string& switchText : ArgumentsOf(c.switches)) arguments.push_back(switchText);
@@ -763,7 +769,8 @@ TEST_P(Unattended, InstallsWithoutAPerson) {
         const std::vector<std::wstring> events = ReadLog(log);
         auto at = events.begin();
         for (const std::wstring& expected : c.logHas) {
-            at = std::find_if(at, events.end(), [&](const std::wstring& event) { return event.find(expected) != std::wstring::npos; });
+            at = std::find_if(at, events.end(),
+                              [&](const std::wstring& event) { return event.find(expected) != std::wstring::npos; });
             ASSERT_NE(at, events.end()) << Narrow(expected) << " is not in the log, in its place:\n"
                                         << Narrow(std::accumulate(events.begin(), events.end(), std::wstring(),
                                                                   [](std::wstring a, const std::wstring& b) {
