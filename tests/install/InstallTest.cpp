@@ -17,10 +17,11 @@
 #include <shlwapi.h>
 
 #include <algorithm>
-#include <numeric>
-#include <set>
+#include <cstdlib>
 #include <memory>
+#include <numeric>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,28 @@ RunResult RunSetup(const std::string& folder, const Person& person, FloppyDrive*
 
 // ---- the cases ---------------------------------------------------------------
 
+// With QELVAR_REPORT_WINDOWS_XP set, Wine reports Windows XP to every program
+// that starts meanwhile: the value that winecfg's version setting writes.
+class ReportedWindows {
+public:
+    ReportedWindows() : xp_(std::getenv("QELVAR_REPORT_WINDOWS_XP") != nullptr) {
+        if (!xp_) return;
+        WriteValue(HKEY_CURRENT_USER, "Software\\Wine", "Version", "winxp");
+        ScratchFolder scratch("ReportedWindows");
+        const std::string output = scratch / "ver.txt";
+        RunToEnd("cmd /c ver", 60000, "", output);
+        EXPECT_NE(ReadFileBytes(output).find(" 5.1."), std::string::npos) << ReadFileBytes(output);
+    }
+    ~ReportedWindows() {
+        if (xp_) SHDeleteValueA(HKEY_CURRENT_USER, "Software\\Wine", "Version");
+    }
+    ReportedWindows(const ReportedWindows&) = delete;
+    ReportedWindows& operator=(const ReportedWindows&) = delete;
+
+private:
+    bool xp_;
+};
+
 enum class Result { Installed, Abandoned, NothingDone };
 
 struct Case {
@@ -404,6 +427,7 @@ class Installation : public MachineTest, public ::testing::WithParamInterface<Ca
 
 TEST_P(Installation, RunsAsAPersonSeesIt) {
     const Case& c = GetParam();
+    const ReportedWindows windows;
     const Medium medium = MakeMedium(c.medium, *scratch / "medium");
     ASSERT_FALSE(medium.disks.empty());
     if (c.medium == MediumKind::MkmediumFloppies) {
