@@ -28,14 +28,10 @@ TFormFirstDialog::TFormFirstDialog(Component* owner) : Form(owner) {
 void TFormFirstDialog::FormShow(Component&) {
     Label1->SetCaption(FormatResString(IDS_WILL_INSTALL, GameTitle.c_str()));
     Label2->SetCaption(FormatResString(IDS_WILL_CREATE_FOLDER, ProjectName.c_str()));
-    BaseFolder = helpers::GetProgramFilesFolder() + "Vantrel\\Qelvar\\";
-    {
-        Registry key = OpenProductKey();
-        if (key.ValueExists(kApplicationPathValue)) BaseFolder = key.ReadString(kApplicationPathValue);
-        RegisterProgram = ReadOption(key, kRegisterProgramOptionValue);
-        PrepareUninstall = ReadOption(key, kPrepareUninstallOptionValue);
-    }
-    BaseFolder = helpers::AddTrailingDelimiter(BaseFolder);
+    const StoredChoice stored = ReadStoredChoice();
+    BaseFolder = stored.baseFolder;
+    RegisterProgram = stored.registerProgram;
+    PrepareUninstall = stored.prepareUninstall;
     DashBox1->SetText(BaseFolder);
     CheckBox1->SetChecked(RegisterProgram);
     CheckBox2->SetChecked(PrepareUninstall);
@@ -63,6 +59,16 @@ Registry OpenProductKey() {
     registry.SetRootKey(HKEY_CURRENT_USER);
     registry.OpenKey(kProductKey, true);
     return registry;
+}
+
+StoredChoice ReadStoredChoice() {
+    StoredChoice stored{helpers::GetProgramFilesFolder() + "Vantrel\\Qelvar\\", false, false};
+    Registry key = OpenProductKey();
+    if (key.ValueExists(kApplicationPathValue)) stored.baseFolder = key.ReadString(kApplicationPathValue);
+    stored.registerProgram = ReadOption(key, kRegisterProgramOptionValue);
+    stored.prepareUninstall = ReadOption(key, kPrepareUninstallOptionValue);
+    stored.baseFolder = helpers::AddTrailingDelimiter(stored.baseFolder);
+    return stored;
 }
 
 bool ReadOption(const Registry& key, const std::string& name) {

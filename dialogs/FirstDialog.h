@@ -55,6 +55,16 @@ inline constexpr char kPrepareUninstallOptionValue[] = "PrepareUninstallOption";
 // writes raise the registry's write error.
 platform::Registry OpenProductKey();
 
+// What the dialog offers when it opens: the base folder (ApplicationPath in
+// folder form, else the Program Files folder + "Vantrel\Qelvar\") and the
+// two options as last stored. Registry errors as for ReadOption.
+struct StoredChoice {
+    std::string baseFolder;
+    bool registerProgram;
+    bool prepareUninstall;
+};
+StoredChoice ReadStoredChoice();
+
 // An option value: REG_SZ as an integer (text that is no integer is off),
 // REG_DWORD as its number; on when not 0, off when missing. Another stored
 // type raises the registry's type error naming the value.

@@ -28,6 +28,20 @@ std::string FullPathName(const std::string& text) {
 
 }  // namespace
 
+std::string BaseFolderFromText(const std::string& text) { return AddTrailingDelimiter(FullPathName(text)); }
+
+bool IsBaseFolderText(const std::string& text) {
+    return text.size() >= 3 && IsAsciiLetter(text[0]) && text.compare(1, 2, ":\\") == 0;
+}
+
+UINT BaseFolderRefusal(const std::string& folder) {
+    UINT driveType = GetDriveTypeA(AddTrailingDelimiter(DrivePart(folder)).c_str());
+    if (IsFloppyDrive(folder) || driveType == DRIVE_CDROM || driveType == DRIVE_NO_ROOT_DIR)
+        return IDS_PATH_NOT_ALLOWED;
+    if (!IsDriveReady(folder)) return IDS_DEVICE_NOT_READY;
+    return 0;
+}
+
 TFormInstallPath::TFormInstallPath(Component* owner) : Form(owner) {
     BuildForm(*this, layouts::kInstallPath, ControlOfClass<TFolderView>("TFolderView"));
     ButtonOk = &Find<Button>("ButtonOk");
@@ -71,19 +85,13 @@ void TFormInstallPath::FormShow(Component&) {
 void TFormInstallPath::FolderView1Change(Component&, TreeNode) { Edit1->SetText(FolderView1->GetSelectedPath()); }
 
 void TFormInstallPath::Edit1Change(Component&) {
-    std::string text = Edit1->Text();
-    ButtonOk->SetEnabled(text.size() >= 3 && IsAsciiLetter(text[0]) && text.compare(1, 2, ":\\") == 0);
+    ButtonOk->SetEnabled(IsBaseFolderText(Edit1->Text()));
 }
 
 void TFormInstallPath::ButtonOkClick(Component&) {
-    FolderPath = AddTrailingDelimiter(FullPathName(Edit1->Text()));
-    UINT driveType = GetDriveTypeA(AddTrailingDelimiter(DrivePart(FolderPath)).c_str());
-    if (IsFloppyDrive(FolderPath) || driveType == DRIVE_CDROM || driveType == DRIVE_NO_ROOT_DIR) {
-        ErrorMessageBox(LoadResString(IDS_PATH_NOT_ALLOWED));
-        return;
-    }
-    if (!IsDriveReady(FolderPath)) {
-        ErrorMessageBox(LoadResString(IDS_DEVICE_NOT_READY));
+    FolderPath = BaseFolderFromText(Edit1->Text());
+    if (UINT refusal = BaseFolderRefusal(FolderPath)) {
+        ErrorMessageBox(LoadResString(refusal));
         return;
     }
     if (!FolderExists(FolderPath)) {

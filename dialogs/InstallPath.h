@@ -37,3 +37,14 @@ public:
 
 // The install-folder dialog while one exists.
 extern TFormInstallPath* FormInstallPath;
+
+// The dialog's rules for a typed path, also for a base folder given on the
+// command line. A text the dialog takes: a drive letter, a colon and a
+// backslash first.
+bool IsBaseFolderText(const std::string& text);
+// The full path of the text in folder form ("." and ".." resolved).
+std::string BaseFolderFromText(const std::string& text);
+// 0 for a folder on a drive that may hold the game; else the string-table
+// entry that says why not (a floppy, CD-ROM or missing drive; a drive that is
+// not ready).
+UINT BaseFolderRefusal(const std::string& folder);

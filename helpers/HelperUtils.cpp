@@ -35,18 +35,6 @@ std::string FromPathBuffer(const char (&buffer)[MAX_PATH]) {
     return std::string(buffer, strnlen(buffer, MAX_PATH));
 }
 
-// Keeps the system from showing its own critical-error boxes while it lives.
-class QuietErrorMode {
-public:
-    QuietErrorMode() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
-    ~QuietErrorMode() { SetErrorMode(previous_); }
-    QuietErrorMode(const QuietErrorMode&) = delete;
-    QuietErrorMode& operator=(const QuietErrorMode&) = delete;
-
-private:
-    UINT previous_;
-};
-
 bool FoundAfterFirstCharacter(const std::string& text, const char* word) {
     std::size_t at = text.find(word);
     return at != std::string::npos && at >= 1;

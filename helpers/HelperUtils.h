@@ -73,6 +73,19 @@ bool IsAsciiLetter(char c);
 std::string DrivePart(const std::string& path);
 std::string DriveRoot(const std::string& path);
 
+// Keeps the system from showing its own critical-error boxes (its
+// drive-not-ready and insert-disk prompts) while it lives.
+class QuietErrorMode {
+public:
+    QuietErrorMode() : previous_(SetErrorMode(SEM_FAILCRITICALERRORS)) {}
+    ~QuietErrorMode() { SetErrorMode(previous_); }
+    QuietErrorMode(const QuietErrorMode&) = delete;
+    QuietErrorMode& operator=(const QuietErrorMode&) = delete;
+
+private:
+    UINT previous_;
+};
+
 // True when the root of the path's drive can be read as a folder. The system
 // shows no box of its own (no insert-disk prompt) while it is asked.
 bool IsDriveReady(const std::string& path);

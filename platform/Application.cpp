@@ -186,10 +186,7 @@ void Application::HandleException(std::exception_ptr exception) noexcept {
 
 void Application::ShowException(const std::exception& exception) noexcept {
     try {
-        const auto* error = dynamic_cast<const Error*>(&exception);
-        std::string text = error ? error->Message() : std::string(exception.what());
-        if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
-        MessageBox(text, title_, MB_OK | MB_ICONSTOP);
+        MessageBox(ErrorBoxText(exception), title_, MB_OK | MB_ICONSTOP);
     } catch (...) {
     }
 }
@@ -265,6 +262,13 @@ void Application::Shutdown() {
     MSG message;
     while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
+}
+
+std::string ErrorBoxText(const std::exception& exception) {
+    const auto* error = dynamic_cast<const Error*>(&exception);
+    std::string text = error ? error->Message() : std::string(exception.what());
+    if (!text.empty() && static_cast<unsigned char>(text.back()) > static_cast<unsigned char>('.')) text += '.';
+    return text;
 }
 
 ThreadWindowsDisabler::ThreadWindowsDisabler() {

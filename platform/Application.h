@@ -72,9 +72,8 @@ public:
     // Hands an uncaught exception to OnException or the standard error box.
     // Never raises.
     void HandleException(std::exception_ptr exception) noexcept;
-    // The standard error box: the message with a full stop added when it is
-    // not empty and its last byte sorts after ".", the title as caption, a
-    // stop icon and an OK button.
+    // The standard error box: ErrorBoxText, the title as caption, a stop icon
+    // and an OK button.
     void ShowException(const std::exception& exception) noexcept;
 
     // A system message box owned by the application window. While it is up
@@ -114,6 +113,10 @@ private:
     bool idleDue_ = true;
     int screenCursor_ = crDefault;
 };
+
+// The text of the standard error box: the message with a full stop added
+// when it is not empty and its last byte sorts after ".".
+std::string ErrorBoxText(const std::exception& exception);
 
 // Shows the hourglass screen cursor for its lifetime, then the default
 // cursor (not the one that was there before), also when an error passes.

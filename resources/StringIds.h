@@ -50,3 +50,26 @@
 
 // Names the program gives to what it creates.
 #define IDS_SHORTCUT_GAMES_FOLDER  130  // "게임", the shortcut folder below "Qelvar"
+
+// The unattended installation: the usage, command-line faults, the log's lines.
+#define IDS_USAGE                  200
+#define IDS_BAD_SWITCH             201  // %s: the switch
+#define IDS_SWITCH_NEEDS_MODE      202
+#define IDS_LOG_COMMAND_LINE       210
+#define IDS_LOG_SETTINGS           211
+#define IDS_LOG_NO_GAME            212
+#define IDS_LOG_CHOICE             213
+#define IDS_LOG_OPTIONS_SAVED      214
+#define IDS_LOG_FOLDERS            215
+#define IDS_LOG_WAITING            216
+#define IDS_LOG_VOLUME_COPIED      217
+#define IDS_LOG_COPY_FAILED        218
+#define IDS_LOG_JOINED             219
+#define IDS_LOG_ARCHIVER_CALL      220
+#define IDS_LOG_ARCHIVER_RESULT    221
+#define IDS_LOG_UNINSTALLER_WRITTEN 222
+#define IDS_LOG_UNINSTALLER_KEPT   223
+#define IDS_LOG_ENTRY_WRITTEN      224
+#define IDS_LOG_SHORTCUT_SAVED     225
+#define IDS_LOG_ERROR              226
+#define IDS_LOG_RESULT             227

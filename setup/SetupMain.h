@@ -6,10 +6,13 @@
 #include "controls/FileOperation.h"
 #include "controls/OpaquePaint.h"
 #include "platform/Form.h"
+#include "setup/SetupSteps.h"
 
 #include <cstdint>
 #include <exception>
 #include <string>
+
+class UnattendedInstall;
 
 // The settings file: the running program's path with the extension ".ini".
 std::string SettingsFilePath();
@@ -19,14 +22,6 @@ std::string SettingsFilePath();
 // stay, and a link to a folder is never followed. Reports nothing; a missing
 // folder is no error.
 void RemoveFolderTree(const std::string& folder);
-
-// The shell takes up a new Start-menu entry a moment after it was saved; the
-// setup waits this long after saving its shortcut, so that the entry appears
-// before the completion message.
-inline constexpr DWORD kShortcutSettleMs = 1200;
-
-// The archiver library's one entry.
-using UnlhaFunction = int(WINAPI*)(HWND owner, LPCSTR commandLine, LPSTR output, DWORD outputSize);
 
 class TFormBackground : public platform::Form {
 public:
@@ -41,6 +36,9 @@ public:
     std::int32_t DiskNumber = 0;
     HMODULE UnlhaLibrary = nullptr;
     UnlhaFunction Unlha = nullptr;
+    // Set for an installation without questions (passive mode), which then
+    // takes the place of Install.
+    UnattendedInstall* Unattended = nullptr;
 
     void FormCreate(platform::Component& sender);
     void OpaquePaintBox1Paint(platform::Component& sender);
@@ -69,20 +67,8 @@ public:
     void WriteUninstaller();
 
 protected:
-    // The places one installation works with; each folder but the working
-    // folder ends with a backslash.
-    struct InstallPaths {
-        std::string setupFolder;    // where the archive or its volumes lie
-        std::string installFolder;  // base folder + project name
-        std::string workingFolder;  // Qelvar_TEMP\GameDisk below the temporary folder
-        std::string archivePath;    // the archive in the working folder
-    };
-
     // The steps of Install, in their order.
     bool AskStartDialog();
-    void SaveOptions(bool registerProgram, bool prepareUninstall);
-    InstallPaths FormPaths() const;
-    void PrepareWorkingFolder(const std::string& workingFolder);
     // False when the user abandoned the copy.
     bool CopyFromMedium(const InstallPaths& paths);
     // Waits until the setup folder's drive is ready and `source` exists,

@@ -1,3 +1,5 @@
 #include "setup/Setup.h"
 
-int main() { return RunSetup(); }
+#include <windows.h>
+
+int main() { return RunSetup(GetCommandLineA()); }

@@ -1,5 +1,6 @@
 #include "uninstaller/RemovalScope.h"
 
+#include "platform/CommandLine.h"
 #include "platform/Handle.h"
 #include "platform/FolderTree.h"
 #include "platform/PathText.h"
@@ -12,6 +13,9 @@ namespace gamedelete {
 
 namespace {
 
+using platform::EqualIgnoringAsciiCase;
+using platform::LowerAscii;
+
 constexpr std::string_view kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr std::string_view kShortcutExtension = ".lnk";
 
@@ -19,17 +23,6 @@ constexpr std::string_view kShortcutExtension = ".lnk";
 constexpr int kProtectedFolders[] = {
     CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAMS, CSIDL_PROFILE, CSIDL_PROGRAM_FILES,
 };
-
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Byte-wise, for ASCII patterns: a byte of a double-byte character never
-// matches one of them after an earlier byte matched.
-bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-    return true;
-}
 
 // Empty, ".", "..", ". ." and the like: the system drops trailing dots and
 // blanks, so none of them names a folder of its own.

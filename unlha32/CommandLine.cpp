@@ -55,6 +55,8 @@ Command ParseCommand(const std::string& line) {
             // accepted for compatibility; changes nothing
         } else if (argument == "-n") {
             command.showProgress = false;
+        } else if (argument == "-q") {
+            command.showFailure = false;
         } else {
             Bad("unknown option \"" + argument + "\"");
         }

@@ -13,6 +13,7 @@ namespace unlha32 {
 struct Command {
     char action = 0;            // 'x' extract, 't' test, 'l' list
     bool showProgress = true;   // cleared by -n
+    bool showFailure = true;    // cleared by -q: a failure is told by the result and the output alone
     std::string archive;
     std::string folder;         // empty: the current folder
 };

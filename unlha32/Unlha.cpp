@@ -92,10 +92,10 @@ extern "C" int WINAPI Unlha(HWND owner, LPCSTR commandLine, LPSTR output, DWORD 
     using namespace unlha32;
     ResultCode code = kSuccess;
     std::string message;
-    bool shown = false;  // the progress window, and with it a failure, is shown
+    bool shown = false;  // a failure is shown in a box, as the progress window was
     try {
         const Command command = ParseCommand(commandLine ? commandLine : "");
-        shown = ShowsProgress(owner, command);
+        shown = ShowsProgress(owner, command) && command.showFailure;
         message = Run(owner, command);
     } catch (const Failure& failure) {
         code = failure.Code();

@@ -59,7 +59,7 @@ TEST_F(RunTest, TheStartDialogAppearsCentredOverTheFullScreenBackgroundUnderTheT
         GetWindowRect(window, &dialog);
         PressKey(VK_ESCAPE)(window);
     });
-    EXPECT_EQ(RunSetup(), 0);
+    EXPECT_EQ(RunSetup("setup.exe"), 0);
     ASSERT_TRUE(answerer.Wait());
     EXPECT_EQ(ownerCaption, "\xBC\xBC\xC6\xAE\x20\xBE\xF7");  // 세트 업, the application window's
     EXPECT_TRUE(backgroundVisible);

@@ -181,6 +181,17 @@ UnixLink::~UnixLink() {
     WaitUntil([&] { return !EntryExists(link_); });
 }
 
+FullDiskFile::FullDiskFile(const std::string& path) : unixPath_(UnixPath(path)), path_(path) {
+    // Character device 1, 7 is the kernel's full device.
+    RunUnix("/bin/mknod " + Quoted(unixPath_) + " c 1 7");
+    if (!WaitUntil([&] { return EntryExists(path); })) Fail("cannot make the full-disk file " + path);
+}
+
+FullDiskFile::~FullDiskFile() {
+    RunUnix("/bin/rm -f " + Quoted(unixPath_));
+    WaitUntil([&] { return !EntryExists(path_); });
+}
+
 MappedDrive::MappedDrive(char letter, const std::string& folder, UINT driveType)
     : letter_(static_cast<char>(letter | 0x20)) {
     DefineDrive(letter_, UnixPath(folder), driveType);

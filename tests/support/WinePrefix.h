@@ -59,6 +59,22 @@ private:
     std::string link_;
 };
 
+// A file at `path` (a Windows path) to which every write fails as on a full
+// disk, for the object's lifetime: a device node of its own like /dev/full
+// (made with mknod, so the tests run as root), which a program may open, cut
+// and delete without touching anything else.
+class FullDiskFile {
+public:
+    explicit FullDiskFile(const std::string& path);
+    ~FullDiskFile();
+    FullDiskFile(const FullDiskFile&) = delete;
+    FullDiskFile& operator=(const FullDiskFile&) = delete;
+
+private:
+    std::string unixPath_;
+    std::string path_;
+};
+
 // Maps a drive letter to a folder through Wine's mount manager, as its
 // configuration tool does: the letter's link, its drive type and the label
 // from the folder's ".windows-label" file hold at once for every program of

@@ -1,4 +1,4 @@
-#include "uninstaller/CommandLine.h"
+#include "platform/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ TEST(CommandLineTest, ArgumentsAreSeparatedByControlCharactersAndBlanksOutsideQu
         {"gamedelete.exe C:\\\xB0\xD4\xC0\xD3\\x.ind", 1, "C:\\\xB0\xD4\xC0\xD3\\x.ind"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(gamedelete::CommandLineArgument(c.line, c.index), c.expected) << c.line << " #" << c.index;
+        EXPECT_EQ(platform::CommandLineArgument(c.line, c.index), c.expected) << c.line << " #" << c.index;
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace testsupport;
@@ -423,6 +425,79 @@ TEST_F(GameDeleteTest, ALinkInsideTheGameFolderLeavesTheFolderItLeadsToIntact) {
     EXPECT_EQ(ListTree(game.folder), (std::set<std::string>{"Linked", "EmptyLinked"}));
     EXPECT_FALSE(Exists(game.ShortcutPath()));
     EXPECT_FALSE(KeyExists(game.key));
+}
+
+// The quiet removal as package tools run it: never a question, the outcome in
+// the exit code, and nothing at all removed when a value is refused.
+TEST_F(GameDeleteTest, QuietRemovalTellsItsOutcomeByItsExitCode) {
+    enum class Left { Nothing, Everything, ReadOnlyFile };
+    struct Case {
+        const char* what;
+        std::string switchText;
+        std::function<void(const Game&)> spoil;
+        std::string argument;  // empty: the game's install-data path
+        DWORD exitCode;
+        Left left;
+    };
+    const Game game = Foo();
+    const Case cases[] = {
+        {"removed", "/quiet", nullptr, "", 0, Left::Nothing},
+        {"the switch in capitals, with a dash", "-QUIET", nullptr, "", 0, Left::Nothing},
+        {"no path after the switch", "/quiet", nullptr, "-", 1, Left::Everything},
+        {"a missing install-data file", "/quiet", nullptr, game.folder + "Missing.ind", 2, Left::Everything},
+        {"an install-data file without a title", "/quiet",
+         [](const Game& g) { WriteInstallData(g.InstallData(), "", g.key, g.shortcut); }, "", 2, Left::Everything},
+        {"a key name outside the uninstall key", "/quiet",
+         [](const Game& g) { WriteInstallData(g.InstallData(), g.title, kVictimKey, g.shortcut); }, "", 3,
+         Left::Everything},
+        {"a shortcut name outside the Programs folder", "/quiet",
+         [](const Game& g) { WriteInstallData(g.InstallData(), g.title, g.key, "..\\victim.lnk"); }, "", 3,
+         Left::Everything},
+        {"the Windows folder as the game folder", "/quiet",
+         [this](const Game& g) {
+             Place(SpecialFolder(CSIDL_WINDOWS) + "Qelvar_RT.ind", InstallDataText(g.title, g.key, g.shortcut));
+         },
+         SpecialFolder(CSIDL_WINDOWS) + "Qelvar_RT.ind", 3, Left::Everything},
+        {"a read-only file stays", "/quiet",
+         [](const Game& g) {
+             MakeFile(g.folder + "save\\locked.sav");
+             SetFileAttributesA((g.folder + "save\\locked.sav").c_str(), FILE_ATTRIBUTE_READONLY);
+         },
+         "", 4, Left::ReadOnlyFile},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game.Install();
+        if (c.spoil) c.spoil(game);
+        std::string command = UninstallerPath() + " " + c.switchText;
+        if (c.argument != "-") command += " \"" + (c.argument.empty() ? game.InstallData() : c.argument) + "\"";
+
+        Outcome outcome = RunUninstaller(command, IDYES);
+
+        EXPECT_TRUE(outcome.ended);
+        EXPECT_FALSE(outcome.asked) << "asked: " << Narrow(outcome.seen.text);
+        EXPECT_EQ(outcome.exitCode, c.exitCode);
+        switch (c.left) {
+        case Left::Nothing:
+            EXPECT_FALSE(Exists(game.folder));
+            EXPECT_FALSE(Exists(ProgramsFolder() + "Qelvar"));
+            EXPECT_FALSE(KeyExists(game.key));
+            break;
+        case Left::Everything:
+            EXPECT_TRUE(Exists(game.InstallData()));
+            EXPECT_TRUE(Exists(game.folder + "Qelvar_RT.exe"));
+            EXPECT_TRUE(Exists(game.ShortcutPath()));
+            EXPECT_TRUE(KeyExists(game.key + "\\Sub1\\Deeper"));
+            break;
+        case Left::ReadOnlyFile:
+            EXPECT_EQ(ListTree(game.folder), (std::set<std::string>{"save", "save\\locked.sav"}));
+            EXPECT_FALSE(Exists(game.ShortcutPath()));
+            EXPECT_FALSE(KeyExists(game.key));
+            break;
+        }
+        SetFileAttributesA((game.folder + "save\\locked.sav").c_str(), FILE_ATTRIBUTE_NORMAL);
+        Clean();
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ TEST(CommandLine, TheSetupsCommandKeepsTheFoldersFinalBackslash) {
     auto command = ParseCommand("x -+ \"C:\\Temp\\Qelvar_TEMP\\GameDisk\\Foo.lzh\" \"C:\\Games\\Foo\\\"");
     EXPECT_EQ(command.action, 'x');
     EXPECT_TRUE(command.showProgress);
+    EXPECT_TRUE(command.showFailure);
     EXPECT_EQ(command.archive, "C:\\Temp\\Qelvar_TEMP\\GameDisk\\Foo.lzh");
     EXPECT_EQ(command.folder, "C:\\Games\\Foo\\");
 
@@ -22,6 +23,10 @@ TEST(CommandLine, TheSetupsCommandKeepsTheFoldersFinalBackslash) {
     EXPECT_FALSE(spaced.showProgress);
     EXPECT_EQ(spaced.archive, "C:\\My Games\\a b.lzh");
     EXPECT_EQ(spaced.folder, "C:\\Program Files\\Foo Bar\\");
+
+    auto noBox = ParseCommand("x -q -+ C:\\a.lzh C:\\out\\");
+    EXPECT_TRUE(noBox.showProgress);
+    EXPECT_FALSE(noBox.showFailure);
 
     auto quotedDash = ParseCommand("t \"-archive.lzh\"");
     EXPECT_EQ(quotedDash.archive, "-archive.lzh");

@@ -304,7 +304,7 @@ TEST_F(Unlha, ListsAndTests) {
 }
 
 // A caller whose window shows the progress sees a failure in a box owned by
-// that window; with -n, or without a window, the result alone tells it.
+// that window; with -n or -q, or without a window, the result alone tells it.
 TEST_F(Unlha, AFailureIsShownUnderTheCallersWindowUnlessTheProgressIsOff) {
     ScratchFolder scratch("unlha-failure-box");
     OwnerWindow owner;
@@ -327,6 +327,7 @@ TEST_F(Unlha, AFailureIsShownUnderTheCallersWindowUnlessTheProgressIsOff) {
         EXPECT_EQ(boxOwner.load(), owner.Get());
     }
     for (const std::string& command : {"x -n " + Quoted(notArchive) + " " + Quoted(scratch / "out"),
+                                       "x -q " + Quoted(notArchive) + " " + Quoted(scratch / "out"),
                                        "l " + Quoted(notArchive)}) {
         testsupport::WindowAnswerer none({"#32770", caption}, testsupport::ClickButton(IDOK), 1500);
         EXPECT_EQ(library.Call(command, owner.Get()), unlha32::kNotAnArchive) << command;

@@ -1,6 +1,6 @@
-#include "uninstaller/CommandLine.h"
+#include "platform/CommandLine.h"
 
-namespace gamedelete {
+namespace platform {
 
 namespace {
 
@@ -27,4 +27,13 @@ std::optional<std::string> CommandLineArgument(const char* commandLine, std::siz
     }
 }
 
-}  // namespace gamedelete
+char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool EqualIgnoringAsciiCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
+    return true;
+}
+
+}  // namespace platform
