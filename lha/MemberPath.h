@@ -37,15 +37,26 @@ struct MemberPlan {
     Kind kind = Kind::File;
     std::vector<std::string> steps;  // the path below the destination
     // The stored path began with a separator (an absolute path, some Macintosh
-    // and Windows archivers' way to store the disk's name as the first step):
-    // it is extracted below the destination all the same.
+    // and Windows archivers' way to store the disk's name as the first step)
+    // or with an Amiga volume ("Work:"): it is extracted below the destination
+    // all the same, the disk's or volume's name as the first folder.
     bool rootDropped = false;
+    // Characters that the file system cannot hold were replaced by '_'.
+    bool renamed = false;
 };
 
-// Plans a member. Raises lha::Error (UnsafeName) for names that stay unsafe
-// wherever they are put: a drive, server or stream part (':'), a ".." step or
-// a step that the system reads as one, a device name, or a file without a
-// name. A link's own name is held to the same rules.
-MemberPlan PlanMember(const Header& header, const LeadByteTest& isLeadByte);
+// Which names the file system where members go can hold.
+enum class NameRules {
+    Posix,    // every byte but '/' and NUL
+    Windows,  // neither control characters nor ? * < > " |, nor a dot or blank at the end
+};
+
+// Plans a member. A '/' inside a level 2 header's name part, and under the
+// Windows rules each character that Windows cannot hold, becomes '_'. Raises
+// lha::Error (UnsafeName) for names that stay unsafe wherever they are put: a
+// drive, server or stream part (':'), a ".." step or a step that the system
+// reads as one, a device name, or a file without a name. A link's own name is
+// held to the same rules.
+MemberPlan PlanMember(const Header& header, const LeadByteTest& isLeadByte, NameRules rules = NameRules::Windows);
 
 }  // namespace lha

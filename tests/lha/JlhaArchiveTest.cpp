@@ -29,7 +29,8 @@ Entries ReadArchive(const std::vector<uint8_t>& bytes, bool background = false) 
     Entries entries;
     while (auto header = archive.Next()) {
         std::string path;
-        for (const std::string& step : lha::PlanMember(*header, lha::NoLeadBytes).steps) path += (path.empty() ? "" : "/") + step;
+        for (const std::string& step : lha::PlanMember(*header, lha::NoLeadBytes, lha::NameRules::Posix).steps)
+            path += (path.empty() ? "" : "/") + step;
         lha::MemoryWriter out;
         archive.Extract(out);
         entries[header->IsDirectory() ? path + "/" : path] = out.bytes;

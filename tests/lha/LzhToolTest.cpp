@@ -162,6 +162,9 @@ TEST(LzhToolSafety, AbsolutePathsLandBelowTheFolderAndLinksAreNotMade) {
                                      craft::Level2(climbingLink),
                                      craft::Level0(craft::Stored("etc/passwd", "mine")),
                                      craft::Level0(craft::Stored("/tmp/\x1b]2;title\x07", "escape")),
+                                     craft::Level0(craft::Stored("Work:dir/amiga.txt", "amiga")),
+                                     craft::Level2(craft::Stored("either/or.txt", "slash")),
+                                     craft::Level0(craft::Stored("what?.txt", "kept")),
                                      craft::Level0(craft::Stored("after.txt", "after")),
                                  }));
     Outcome run = Lzh("x " + Quote(archive) + " " + Quote(folder / "out"));
@@ -178,14 +181,37 @@ TEST(LzhToolSafety, AbsolutePathsLandBelowTheFolderAndLinksAreNotMade) {
                                                        {"etc/passwd", text("mine")},
                                                        {"tmp/", {}},
                                                        {"tmp/\x1b]2;title\x07", text("escape")},
+                                                       {"Work/", {}},
+                                                       {"Work/dir/", {}},
+                                                       {"Work/dir/amiga.txt", text("amiga")},
+                                                       {"either_or.txt", text("slash")},
+                                                       {"what?.txt", text("kept")},
                                                    }));
     for (const char* warned : {"/Macintosh HD/Games/Read Me: an absolute path", "/abs/f.txt: an absolute path",
                                "lib.so|/etc/passwd: a symbolic link", "ln: a symbolic link",
-                               "etc|../../etc: a symbolic link", "/tmp/?]2;title?: an absolute path"})
+                               "etc|../../etc: a symbolic link", "/tmp/?]2;title?: an absolute path",
+                               "Work:dir/amiga.txt: an absolute path",
+                               "either/or.txt: a name this system cannot hold, extracted as either_or.txt"})
         EXPECT_NE(run.standardError.find(warned), std::string::npos) << warned << " in " << run.standardError;
     EXPECT_EQ(run.standardError.find('\x1b'), std::string::npos) << run.standardError;
-    EXPECT_EQ(run.standardOutput, archive.string() + ": 5 files extracted, 45 bytes, all CRCs good\n");
+    EXPECT_EQ(run.standardError.find("what?.txt"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardOutput, archive.string() + ": 8 files extracted, 59 bytes, all CRCs good\n");
     EXPECT_FALSE(fs::exists("/Macintosh HD"));
+    fs::remove_all(folder);
+}
+
+// A folder to extract into that is a file fails before the archive is
+// read: even a missing archive is not the error then.
+TEST(LzhToolSafety, AFileAsTheFolderFailsAtOnce) {
+    fs::path folder = fixtures::TempFolder("file-as-folder");
+    fixtures::WriteFile(folder / "file", {'x'});
+    for (const fs::path& archive : {fixtures::Folder() / "l15.lzh", folder / "missing.lzh"}) {
+        Outcome run = Lzh("x " + Quote(archive) + " " + Quote(folder / "file"));
+        EXPECT_EQ(run.status, 1) << archive;
+        EXPECT_NE(run.standardError.find("is a file, not a folder to extract into"), std::string::npos)
+            << archive << ": " << run.standardError;
+        EXPECT_EQ(fixtures::ReadFile(folder / "file"), (std::vector<uint8_t>{'x'}));
+    }
     fs::remove_all(folder);
 }
 

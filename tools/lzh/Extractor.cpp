@@ -33,6 +33,13 @@ std::optional<int64_t> UnixSeconds(const lha::MemberTime& time) {
     return std::nullopt;
 }
 
+// The names that this system's files can hold.
+#ifdef _WIN32
+constexpr lha::NameRules kNames = lha::NameRules::Windows;
+#else
+constexpr lha::NameRules kNames = lha::NameRules::Posix;
+#endif
+
 // Names are the archive's bytes, as the peers on this system write them.
 tools::fs::path Below(const tools::fs::path& root, const std::vector<std::string>& steps) {
     tools::fs::path path = root;
@@ -83,6 +90,9 @@ public:
     void RootDropped(const std::string& member) override {
         out_ << "lzh: warning: " << member << ": an absolute path, extracted below the folder\n";
     }
+    void Renamed(const std::string& member, const std::string& as) override {
+        out_ << "lzh: warning: " << member << ": a name this system cannot hold, extracted as " << as << "\n";
+    }
 
 private:
     std::ostream& out_;
@@ -123,16 +133,20 @@ Totals List(const std::string& archive, std::ostream& out) {
 
 Totals Test(const std::string& archive) {
     tools::InputFile file(tools::PathFromUtf8(archive));
-    lha::Extraction extraction(file, {});
+    lha::Extraction extraction(file, {lha::NoLeadBytes, '/', false, kNames});
     lha::ExtractionListener quiet;
     extraction.Test(quiet);
     return Found(extraction);
 }
 
 Totals Extract(const std::string& archive, const std::string& folder, std::ostream& warnings) {
+    const tools::fs::path root = folder.empty() ? tools::fs::path(".") : tools::PathFromUtf8(folder);
+    std::error_code error;
+    if (tools::fs::exists(root, error) && !tools::fs::is_directory(root, error))
+        throw lha::Error(lha::ErrorKind::Write, folder + " is a file, not a folder to extract into");
     tools::InputFile file(tools::PathFromUtf8(archive));
-    lha::Extraction extraction(file, {lha::NoLeadBytes, '/', true});
-    Folder destination(folder.empty() ? tools::fs::path(".") : tools::PathFromUtf8(folder));
+    lha::Extraction extraction(file, {lha::NoLeadBytes, '/', true, kNames});
+    Folder destination(root);
     Warnings listener(warnings);
     extraction.ExtractTo(destination, listener);
     return Found(extraction);
