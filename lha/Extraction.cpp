@@ -34,7 +34,7 @@ Extraction::Extraction(RewindableReader& archive, const ExtractionOptions& optio
         try {
             PlanMember(*header, options_.isLeadByte, options_.names);
         } catch (const Error& error) {
-            if (!survey_.unsafe) survey_.unsafe = Error(error.Kind(), Shown(*header) + ": " + error.what());
+            if (!survey_.unsafe) survey_.unsafe = error.AboutMember(Shown(*header));
         }
     }
 }
@@ -85,7 +85,7 @@ void Extraction::Test(ExtractionListener& listener) {
 }
 
 std::string Extraction::Shown(const Header& header) const {
-    return ShownPath(header.Path(), options_.isLeadByte, options_.separator);
+    return ShownPath(header.Path(), options_.isLeadByte, options_.separator, header.level < 2);
 }
 
 void Extraction::Decode(ArchiveReader& reader, const std::string& shown, ByteWriter& out,

@@ -102,11 +102,12 @@ std::vector<std::string> SplitPath(const std::string& path, const LeadByteTest& 
     return steps;
 }
 
-std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, char separator) {
+std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, char separator,
+                      bool slashSeparates) {
     std::string shown = path;
     ForEachCharacter(path, isLeadByte, [&](size_t i, bool isSeparator, size_t length) {
         uint8_t c = static_cast<uint8_t>(path[i]);
-        if (isSeparator) shown[i] = separator;
+        if (isSeparator && (c != '/' || slashSeparates)) shown[i] = separator;
         else if (length == 1 && (c < 0x20 || c == 0x7F)) shown[i] = '?';
     });
     return shown;

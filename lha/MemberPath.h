@@ -24,8 +24,10 @@ std::vector<std::string> SplitPath(const std::string& path, const LeadByteTest& 
 
 // The stored path for messages and listings: each separator replaced by
 // `separator`, each control character by '?', so that a name cannot steer
-// the terminal that shows it.
-std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, char separator);
+// the terminal that shows it. In a level 2 header's path ('/' no separator),
+// a '/' is shown as it is.
+std::string ShownPath(const std::string& path, const LeadByteTest& isLeadByte, char separator,
+                      bool slashSeparates = true);
 
 // What extraction does with one member.
 struct MemberPlan {
