@@ -107,7 +107,7 @@ std::string ListArchive(const Command& command) {
         char line[96];
         std::snprintf(line, sizeof line, "%10llu %10llu %s %04X ", static_cast<unsigned long long>(header->originalSize),
                       static_cast<unsigned long long>(header->compressedSize), header->method.c_str(), header->crc);
-        std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\');
+        std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\', header->level < 2);
         listing += line + (header->IsDirectory() ? platform::AddTrailingDelimiter(path) : path) + "\r\n";
     }
     return listing;
