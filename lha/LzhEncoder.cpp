@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <thread>
 
 namespace lha {
 
@@ -29,7 +28,7 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
 // Stretches in memory at once: one being coded, the others searched meanwhile,
 // each by a thread of its place.
 size_t StretchesAtOnce() {
-    return std::clamp<size_t>(std::thread::hardware_concurrency() + 1, 2, 4);
+    return std::clamp<size_t>(WorkerThread::Processors() + 1, 2, 4);
 }
 
 // Bytes of the window before a stretch that its search needs.

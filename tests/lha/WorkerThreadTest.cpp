@@ -1,6 +1,7 @@
 // The encoder's helper thread: tasks run on it one after another, what a
 // task raises comes back through Wait, and dropping the worker waits for a
-// task still running.
+// task still running. Run in both trees: natively on the standard library's
+// threads, under Wine on Win32's.
 
 #include "lha/WorkerThread.h"
 
@@ -11,15 +12,20 @@
 #include <stdexcept>
 #include <thread>
 
+namespace {
+// Set on the caller's thread only: a task that sees it unset runs elsewhere.
+thread_local bool onCaller = false;
+}  // namespace
+
 TEST(WorkerThread, RunsTasksInTurnAndPassesOnWhatTheyRaise) {
     lha::WorkerThread worker;
-    const std::thread::id caller = std::this_thread::get_id();
+    onCaller = true;
     int sum = 0;
     bool elsewhere = true;
     for (int i = 1; i <= 100; ++i) {
         worker.Start([&, i] {
             sum += i;
-            elsewhere = elsewhere && std::this_thread::get_id() != caller;
+            elsewhere = elsewhere && !onCaller;
         });
         worker.Wait();
     }
