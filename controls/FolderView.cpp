@@ -2,6 +2,7 @@
 
 #include "platform/Application.h"
 #include "platform/Error.h"
+#include "platform/PathText.h"
 #include "platform/Strings.h"
 
 #include <shellapi.h>
@@ -59,8 +60,6 @@ int IconIndex(LPCITEMIDLIST absolute, UINT extraFlags) {
                    SHGFI_SYSICONINDEX | SHGFI_PIDL | SHGFI_SMALLICON | extraFlags);
     return info.iIcon;
 }
-
-bool IsDriveRoot(const std::string& path) { return path.size() == 3 && path.compare(1, 2, ":\\") == 0; }
 
 LPCITEMIDLIST ItemOf(TreeNode node) { return static_cast<LPCITEMIDLIST>(node.Data()); }
 
@@ -125,7 +124,9 @@ void TFolderView::FillChildren(IShellFolder* folder, TreeNode parent) {
         // File-system folders, and the virtual folders that hold some (the computer).
         if (!(attributes & (SFGAO_FILESYSTEM | SFGAO_FILESYSANCESTOR))) continue;
         std::string parsingName = DisplayName(folder, item.Get(), SHGDN_FORPARSING);
-        if (IsDriveRoot(parsingName) && !displayDrives_.Contains(DriveKind(parsingName))) continue;
+        if (parsingName.size() == 3 && platform::FullPathRoot(parsingName) == parsingName &&
+            !displayDrives_.Contains(DriveKind(parsingName)))
+            continue;
 
         TreeNode node = AddChild(parent, DisplayName(folder, item.Get(), SHGDN_INFOLDER));
         node.SetData(item.Release());

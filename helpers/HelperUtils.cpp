@@ -103,11 +103,7 @@ bool FolderExists(const std::string& path) {
 
 bool CreateFolderPath(const std::string& path) {
     if (path.empty()) throw platform::Error(platform::LoadResString(IDS_CANNOT_CREATE_FOLDER));
-    std::string folder = platform::RemoveTrailingDelimiter(path);
-    if (folder.size() < 3 || FolderExists(folder)) return true;
-    std::string parent = folder.substr(0, platform::LastDelimiter(folder, "\\:") + 1);
-    if (parent == folder) return true;
-    return CreateFolderPath(parent) && CreateDirectoryA(folder.c_str(), nullptr);
+    return platform::CreateFolders(path);
 }
 
 int AppMessageBox(const std::string& text, std::uint16_t style, HWND owner) {
@@ -155,15 +151,7 @@ bool IsAsciiLetter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
-std::string DrivePart(const std::string& path) {
-    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
-    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
-        std::size_t serverEnd = platform::FindCharacter(path, '\\', 2);
-        if (serverEnd == std::string::npos) return path;
-        return path.substr(0, platform::FindCharacter(path, '\\', serverEnd + 1));
-    }
-    return std::string();
-}
+std::string DrivePart(const std::string& path) { return platform::DrivePart(path); }
 
 std::string DriveRoot(const std::string& path) { return DrivePart(path) + '\\'; }
 

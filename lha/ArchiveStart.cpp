@@ -1,11 +1,10 @@
 #include "lha/ArchiveStart.h"
 
 #include "lha/Error.h"
+#include "lha/Methods.h"
 
 #include <algorithm>
-#include <array>
 #include <cstring>
-#include <string_view>
 
 namespace lha {
 
@@ -16,17 +15,9 @@ constexpr size_t kHeaderWindow = 0x10200;
 // The programs in front of self-extracting archives are far smaller.
 constexpr size_t kScanLimit = size_t{1} << 20;
 
-constexpr std::array<std::string_view, 15> kKnownMethods = {
-    "-lh0-", "-lh1-", "-lh2-", "-lh3-", "-lh4-", "-lh5-", "-lh6-", "-lh7-",
-    "-lhd-", "-lzs-", "-lz4-", "-lz5-", "-pm0-", "-pm1-", "-pm2-",
-};
-// Methods whose data is the file itself.
-constexpr std::array<std::string_view, 4> kStoredMethods = {"-lh0-", "-lz4-", "-pm0-", "-lhd-"};
-
 bool KnownMethodAt(const std::vector<uint8_t>& head, size_t offset) {
     if (head.size() < offset + 7) return false;
-    std::string_view id(reinterpret_cast<const char*>(head.data() + offset + 2), 5);
-    return std::find(kKnownMethods.begin(), kKnownMethods.end(), id) != kKnownMethods.end();
+    return FindMethod(std::string(reinterpret_cast<const char*>(head.data() + offset + 2), 5)) != nullptr;
 }
 
 // A known method and a header level where a header would hold them.
@@ -52,7 +43,7 @@ std::optional<Header> HeaderAt(const std::vector<uint8_t>& head, size_t offset) 
 // header or the end mark follows.
 bool Plausible(const Header& header, const std::vector<uint8_t>& head, size_t offset, bool wholeFile) {
     if (!header.verified) return false;
-    bool stored = std::find(kStoredMethods.begin(), kStoredMethods.end(), header.method) != kStoredMethods.end();
+    bool stored = FindMethod(header.method)->kind == MethodKind::Stored;
     if (stored && header.compressedSize != header.originalSize) return false;
     size_t dataStart = offset + static_cast<size_t>(header.headerSize);
     uint64_t room = head.size() - dataStart;
@@ -63,21 +54,108 @@ bool Plausible(const Header& header, const std::vector<uint8_t>& head, size_t of
     return !wholeFile || header.compressedSize == room;
 }
 
-std::optional<Header> Scan(HeadReader& input, const std::vector<uint8_t>& head, bool wholeFile) {
-    size_t limit = std::min(kScanLimit, head.size());
-    for (size_t offset = 1; offset < limit; ++offset) {
-        if (!HeaderShapeAt(head, offset) || !ChecksumHoldsAt(head, offset)) continue;
-        try {
-            std::optional<Header> header = HeaderAt(head, offset);
-            if (header && Plausible(*header, head, offset, wholeFile)) {
-                input.Seek(offset + static_cast<size_t>(header->headerSize));
-                return header;
-            }
-        } catch (const Error&) {
-            // a method id inside the program, not a header
+// A plausible archive header at `offset` of the head, with `input` set after it.
+std::optional<Header> ArchiveAt(HeadReader& input, const std::vector<uint8_t>& head, size_t offset, bool wholeFile) {
+    if (!HeaderShapeAt(head, offset) || !ChecksumHoldsAt(head, offset)) return std::nullopt;
+    try {
+        std::optional<Header> header = HeaderAt(head, offset);
+        if (header && Plausible(*header, head, offset, wholeFile)) {
+            input.Seek(offset + static_cast<size_t>(header->headerSize));
+            return header;
         }
+    } catch (const Error&) {
+        // a method id inside the program, not a header
     }
     return std::nullopt;
+}
+
+std::optional<Header> Scan(HeadReader& input, const std::vector<uint8_t>& head, bool wholeFile) {
+    size_t limit = std::min(kScanLimit, head.size());
+    for (size_t offset = 1; offset < limit; ++offset)
+        if (std::optional<Header> header = ArchiveAt(input, head, offset, wholeFile)) return header;
+    return std::nullopt;
+}
+
+// Where an Amiga executable's overlay hunk says its archive starts, or 0.
+// LhASfx ends its program with an overlay whose table's second longword is
+// that offset; before it lies an archive of the program's own (its usage
+// text), which a search would find first.
+size_t AmigaOverlayOffset(const std::vector<uint8_t>& head) {
+    enum : uint32_t {
+        kHunkName = 0x3E8, kHunkCode = 0x3E9, kHunkData = 0x3EA, kHunkBss = 0x3EB, kHunkReloc32 = 0x3EC,
+        kHunkReloc16 = 0x3ED, kHunkReloc8 = 0x3EE, kHunkSymbol = 0x3F0, kHunkDebug = 0x3F1, kHunkEnd = 0x3F2,
+        kHunkHeader = 0x3F3, kHunkOverlay = 0x3F5, kHunkBreak = 0x3F6, kHunkDrel32 = 0x3F7, kHunkDrel16 = 0x3F8,
+        kHunkDrel8 = 0x3F9, kHunkReloc32Short = 0x3FC, kHunkRelReloc32 = 0x3FD, kHunkAbsReloc16 = 0x3FE,
+    };
+    constexpr uint32_t kTypeMask = 0x3FFFFFFF;  // above: memory flags
+    size_t at = 0;
+    bool past = false;  // a field beyond the head
+    auto word = [&]() -> uint32_t {
+        if (past || head.size() < 4 || at > head.size() - 4) {
+            past = true;
+            return 0;
+        }
+        at += 4;
+        return uint32_t{head[at - 4]} << 24 | uint32_t{head[at - 3]} << 16 | uint32_t{head[at - 2]} << 8 | head[at - 1];
+    };
+    auto skipWords = [&](uint64_t count) {
+        if (count > (head.size() - std::min(at, head.size())) / 4) past = true;
+        else at += static_cast<size_t>(count) * 4;
+    };
+    // Offset lists: counted groups (a count, a hunk number, the offsets) up to a zero count.
+    auto skipGroups = [&](unsigned extra) {
+        while (uint32_t count = word()) skipWords(uint64_t{count} + extra);
+    };
+
+    if (word() != kHunkHeader) return 0;
+    while (uint32_t length = word()) skipWords(length);  // names of resident libraries
+    word();                                               // table size
+    uint32_t first = word(), last = word();
+    if (past || last < first || last - first >= 0x10000) return 0;
+    for (uint32_t hunk = first; hunk <= last; ++hunk)
+        if ((word() >> 30) == 3) word();  // a size with memory attributes of its own
+    while (!past) {
+        switch (word() & kTypeMask) {
+        case kHunkName: case kHunkCode: case kHunkData: case kHunkDebug:
+            skipWords(word() & kTypeMask);
+            break;
+        case kHunkBss:
+            word();
+            break;
+        case kHunkReloc32: case kHunkReloc16: case kHunkReloc8: case kHunkDrel16: case kHunkDrel8:
+        case kHunkRelReloc32: case kHunkAbsReloc16:
+        case kHunkSymbol:  // groups of a name's length, the name and its value
+            skipGroups(1);
+            break;
+        case kHunkDrel32: case kHunkReloc32Short: {  // the same groups in 16-bit words, padded to a longword
+            const size_t start = at;
+            while (!past) {
+                if (at + 2 > head.size()) {
+                    past = true;
+                    break;
+                }
+                size_t count = size_t{head[at]} << 8 | head[at + 1];
+                at += 2;
+                if (count == 0) break;
+                if (2 * (count + 1) > head.size() - at) past = true;
+                else at += 2 * (count + 1);
+            }
+            if ((at - start) % 4) at += 2;
+            break;
+        }
+        case kHunkEnd: case kHunkBreak:
+            break;
+        case kHunkOverlay: {
+            word();  // the table's size
+            word();
+            uint32_t offset = word();
+            return past ? 0 : offset;
+        }
+        default:
+            return 0;  // not a hunk this walk knows
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -140,7 +218,11 @@ std::optional<Header> ReadFirstHeader(HeadReader& input) {
     }
     const std::vector<uint8_t>& head = input.Head(kScanLimit + kHeaderWindow);
     if (head.empty()) throw Error(ErrorKind::NotAnArchive, "no LHA header: the file is empty");
-    std::optional<Header> header = Scan(input, head, head.size() < kScanLimit + kHeaderWindow);
+    const bool wholeFile = head.size() < kScanLimit + kHeaderWindow;
+    std::optional<Header> header;
+    if (size_t overlay = AmigaOverlayOffset(head); overlay > 0 && overlay < head.size())
+        header = ArchiveAt(input, head, overlay, wholeFile);
+    if (!header) header = Scan(input, head, wholeFile);
     // An empty archive: its end mark, perhaps padded by a transfer.
     if (!header && head[0] == 0 &&
         std::all_of(head.begin() + 1, head.end(), [](uint8_t b) { return b == 0 || b == 0x1A; })) {

@@ -10,7 +10,7 @@ constexpr size_t kBufferSize = 1 << 16;
 constexpr size_t kPadding = 16;
 }  // namespace
 
-void BitReader::Start(ByteReader& source, uint64_t size) {
+void BitReader::Start(ByteReader& source, uint64_t size, bool zerosPastEnd) {
     if (storage_.empty()) {
         storage_.resize(kFront + kBufferSize + kPadding);
         begin_ = storage_.data() + kFront;
@@ -20,6 +20,7 @@ void BitReader::Start(ByteReader& source, uint64_t size) {
     size_ = size;
     offset_ = 0;
     exhausted_ = false;
+    zerosPastEnd_ = zerosPastEnd;
     end_ = begin_;
     cursor = BitCursor{};
     cursor.ip = begin_;
@@ -51,12 +52,19 @@ void BitReader::Fill() {
 }
 
 void BitReader::RefillSlowly() {
+    if (exhausted_ && zerosPastEnd_) {
+        // Every byte from end_ on is zero, as are the bits still to come.
+        cursor.ip = end_;
+        cursor.TryRefill();
+        return;
+    }
     if (exhausted_) EndsEarly();
     Fill();
     if (!cursor.TryRefill()) EndsEarly();
 }
 
 void BitReader::Finish() const {
+    if (zerosPastEnd_) return;
     uint64_t consumedBits = (offset_ + static_cast<uint64_t>(cursor.ip - begin_)) * 8 - cursor.count;
     if (consumedBits > size_ * 8) EndsEarly();
 }

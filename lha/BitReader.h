@@ -6,7 +6,8 @@
 //
 // Past the end of the data the reader supplies a few zero bytes for look-ahead;
 // reading further raises "ends early", and Finish checks that no bit beyond
-// the real end was consumed.
+// the real end was consumed; unless it was started to give zeros past the end
+// for as long as they are read.
 //
 // The state that decoding loops touch is the plain BitCursor, which such a
 // loop copies into locals: stores to the output bytes could otherwise alias it.
@@ -52,7 +53,7 @@ struct BitCursor {
 
 class BitReader {
 public:
-    void Start(ByteReader& source, uint64_t size);
+    void Start(ByteReader& source, uint64_t size, bool zerosPastEnd = false);
 
     void Refill() {
         if (!cursor.TryRefill()) RefillSlowly();
@@ -90,6 +91,7 @@ private:
     uint64_t size_ = 0;    // bytes of the data in all
     uint64_t offset_ = 0;  // data offset of begin_[0]
     bool exhausted_ = false;
+    bool zerosPastEnd_ = false;
 };
 
 }  // namespace lha

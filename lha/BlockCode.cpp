@@ -1,7 +1,7 @@
 #include "lha/BlockCode.h"
 
 #include "lha/Huffman.h"
-#include "lha/LzhDecoder.h"
+#include "lha/LzhFormat.h"
 
 #include <algorithm>
 
@@ -9,11 +9,11 @@ namespace lha {
 
 namespace {
 
-constexpr unsigned kLengthSymbols = LzhDecoder::kLengthSymbols;
-constexpr unsigned kLengthCountBits = LzhDecoder::kLengthCountBits;
-constexpr unsigned kLiteralCountBits = LzhDecoder::kLiteralCountBits;
-constexpr unsigned kLengthZeroRunAfter = LzhDecoder::kLengthZeroRunAfter;
-constexpr unsigned kCountBits = 16;
+using lzh::kLengthSymbols;
+using lzh::kLengthCountBits;
+using lzh::kLiteralCountBits;
+using lzh::kLengthZeroRunAfter;
+constexpr unsigned kCountBits = lzh::kBlockCountBits;
 
 // Stands in for BitWriter where only the number of bits matters.
 struct BitCounter {
@@ -154,13 +154,13 @@ void BlockCode::CutLengths(const uint32_t runPrices[3], std::vector<LengthItem>&
             }
         }
         if (run >= 20 && (farBeyond || longRun <= runCuts_.cheapest[run])) {
-            items.push_back({2, kLiteralCountBits, static_cast<uint16_t>(run - 20)});
+            items.push_back({2, kLiteralCountBits, static_cast<uint16_t>(run - lzh::kLongZeroRun)});
             continue;
         }
         const size_t first = items.size();
         for (size_t n = run; n > 0;) {
             if (const unsigned k = runCuts_.lastRun[n]) {
-                items.push_back({1, 4, static_cast<uint16_t>(k - 3)});
+                items.push_back({1, lzh::kShortZeroRunBits, static_cast<uint16_t>(k - lzh::kShortZeroRun)});
                 n -= k;
             } else {
                 items.push_back({0, 0, 0});

@@ -33,8 +33,11 @@ void Decoder::CopyStored(ByteReader& data, uint64_t dataSize, uint64_t originalS
 void Decoder::Decode(const std::string& method, ByteReader& data, uint64_t dataSize, uint64_t originalSize,
                      ByteWriter& out) {
     const Method* entry = FindMethod(method);
-    if (!entry) throw Error(ErrorKind::UnsupportedMethod, "unsupported method " + method);
+    if (!entry || entry->kind == MethodKind::Undecoded)
+        throw Error(ErrorKind::UnsupportedMethod, "unsupported method " + method);
     switch (entry->kind) {
+    case MethodKind::Undecoded:
+        break;
     case MethodKind::Stored:
         CopyStored(data, dataSize, originalSize, out);
         break;
@@ -50,6 +53,14 @@ void Decoder::Decode(const std::string& method, ByteReader& data, uint64_t dataS
         break;
     case MethodKind::LarcBytes:
         larc_.DecodeLz5(data, dataSize, originalSize, window_, out);
+        break;
+    case MethodKind::PmarcFixed:
+        if (!pmarc_) pmarc_ = std::make_unique<PmarcDecoder>();
+        pmarc_->DecodePm1(data, dataSize, originalSize, window_, out);
+        break;
+    case MethodKind::PmarcTables:
+        if (!pmarc_) pmarc_ = std::make_unique<PmarcDecoder>();
+        pmarc_->DecodePm2(data, dataSize, originalSize, window_, out);
         break;
     }
 }

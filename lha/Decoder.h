@@ -6,6 +6,7 @@
 #include "lha/Lh1Decoder.h"
 #include "lha/LzhDecoder.h"
 #include "lha/OutputWindow.h"
+#include "lha/PmarcDecoder.h"
 
 #include <cstdint>
 #include <memory>
@@ -30,6 +31,7 @@ private:
     LzhDecoder lzh_;
     std::unique_ptr<Lh1Decoder> lh1_;  // made for the first member that needs it
     LarcDecoder larc_;
+    std::unique_ptr<PmarcDecoder> pmarc_;  // made for the first member that needs it
     std::unique_ptr<uint8_t[]> stored_;  // two halves that stored data passes through in turn
 };
 

@@ -18,23 +18,42 @@ enum class ErrorKind {
     Write,              // the output could not be written
 };
 
+// Besides its message, an error keeps its parts apart, for a front end that
+// words its messages itself: the member and the file concerned, and the
+// system's code of a failed file operation.
 class Error : public std::runtime_error {
 public:
     Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    // A failed operation on `file`, with the system's error code (0: none).
+    Error(ErrorKind kind, const std::string& message, const std::string& file, unsigned long systemCode)
+        : std::runtime_error(message), kind_(kind), file_(file), systemCode_(systemCode) {}
     ErrorKind Kind() const noexcept { return kind_; }
+    const std::string& Member() const noexcept { return member_; }
+    const std::string& File() const noexcept { return file_; }
+    unsigned long SystemCode() const noexcept { return systemCode_; }
+
+    // The same error about `member`, whose name goes in front of the message.
+    Error AboutMember(const std::string& member) const {
+        Error named(kind_, member + ": " + what(), file_, systemCode_);
+        named.member_ = member;
+        return named;
+    }
 
 private:
     ErrorKind kind_;
+    std::string member_;
+    std::string file_;
+    unsigned long systemCode_ = 0;
 };
 
-// Runs `step`; an error it raises comes out with the member's name, from
-// `memberName()`, in front of its message. The name is made only then.
+// Runs `step`; an error it raises comes out about the member named by
+// `memberName()`. The name is made only then.
 template <typename Step, typename MemberName>
 void NamingMember(MemberName&& memberName, Step&& step) {
     try {
         step();
     } catch (const Error& error) {
-        throw Error(error.Kind(), memberName() + ": " + error.what());
+        throw error.AboutMember(memberName());
     }
 }
 

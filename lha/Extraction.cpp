@@ -32,9 +32,9 @@ Extraction::Extraction(RewindableReader& archive, const ExtractionOptions& optio
             survey_.bytes += header->originalSize;
         }
         try {
-            PlanMember(*header, options_.isLeadByte);
+            PlanMember(*header, options_.isLeadByte, options_.names);
         } catch (const Error& error) {
-            if (!survey_.unsafe) survey_.unsafe = Error(error.Kind(), Shown(*header) + ": " + error.what());
+            if (!survey_.unsafe) survey_.unsafe = error.AboutMember(Shown(*header));
         }
     }
 }
@@ -48,12 +48,17 @@ void Extraction::ExtractTo(Destination& destination, ExtractionListener& listene
         const std::string shown = Shown(*header);
         auto named = [&] { return shown; };
         MemberPlan plan;
-        NamingMember(named, [&] { plan = PlanMember(*header, options_.isLeadByte); });
+        NamingMember(named, [&] { plan = PlanMember(*header, options_.isLeadByte, options_.names); });
         if (plan.kind == MemberPlan::Kind::Link) {
             listener.LinkSkipped(shown);
             continue;
         }
         if (plan.rootDropped) listener.RootDropped(shown);
+        if (plan.renamed) {
+            std::string as;
+            for (const std::string& step : plan.steps) as += (as.empty() ? "" : std::string(1, options_.separator)) + step;
+            listener.Renamed(shown, as);
+        }
         bool isFile = plan.kind == MemberPlan::Kind::File;
         size_t folders = isFile ? plan.steps.size() - 1 : plan.steps.size();
         for (size_t i = 1; i <= folders; ++i) destination.MakeFolder({plan.steps.begin(), plan.steps.begin() + i});
@@ -80,7 +85,7 @@ void Extraction::Test(ExtractionListener& listener) {
 }
 
 std::string Extraction::Shown(const Header& header) const {
-    return ShownPath(header.Path(), options_.isLeadByte, options_.separator);
+    return ShownPath(header.Path(), options_.isLeadByte, options_.separator, header.level < 2);
 }
 
 void Extraction::Decode(ArchiveReader& reader, const std::string& shown, ByteWriter& out,

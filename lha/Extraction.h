@@ -49,14 +49,18 @@ public:
     virtual void Decoded(uint64_t) {}
     // A symbolic link that is not created.
     virtual void LinkSkipped(const std::string&) {}
-    // A path that began with a separator, extracted below the destination.
+    // A path that began with a separator or a volume, extracted below the destination.
     virtual void RootDropped(const std::string&) {}
+    // A member whose name the file system cannot hold, extracted as `as` (the
+    // path below the destination).
+    virtual void Renamed(const std::string& /*member*/, const std::string& /*as*/) {}
 };
 
 struct ExtractionOptions {
     LeadByteTest isLeadByte = NoLeadBytes;
     char separator = '/';     // in shown paths
     bool background = false;  // large members checked and written by a second thread
+    NameRules names = NameRules::Windows;
 };
 
 // What the first pass found.

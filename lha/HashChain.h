@@ -10,6 +10,8 @@
 // reach without clearing the tables; a chain ends where the distance reaches
 // the window's size.
 
+#include "lha/LzhFormat.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -24,8 +26,8 @@ struct Match {
 
 class HashChain {
 public:
-    static constexpr unsigned kMinMatch = 3;
-    static constexpr unsigned kMaxMatch = 256;
+    static constexpr unsigned kMinMatch = lzh::kMinMatch;
+    static constexpr unsigned kMaxMatch = lzh::kMaxMatch;
 
     struct Limits {
         unsigned chain;  // candidates to try at most

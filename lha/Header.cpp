@@ -91,13 +91,32 @@ size_t ParseExtensions(Header& header, const std::vector<uint8_t>& bytes, size_t
     return crcOffset;
 }
 
-void CheckHeaderCrc(Header& header, std::vector<uint8_t>& bytes, size_t crcOffset) {
+// `sizeGiven` is the size that the header's own field gives, where that is
+// short of the header (see ReadOs9Tail): the CRC may cover either.
+void CheckHeaderCrc(Header& header, std::vector<uint8_t>& bytes, size_t crcOffset, size_t sizeGiven) {
     if (crcOffset == 0) return;
     uint16_t stored = Le16(bytes.data() + crcOffset);
     bytes[crcOffset] = bytes[crcOffset + 1] = 0;
     uint16_t computed = ComputeCrc16(bytes.data(), bytes.size());
-    if (stored != computed) Bad("header CRC is " + Hex16(stored) + ", the header gives " + Hex16(computed));
+    if (stored != computed && ComputeCrc16(bytes.data(), sizeGiven) != stored)
+        Bad("header CRC is " + Hex16(stored) + ", the header gives " + Hex16(computed));
     header.verified = true;
+}
+
+// LHa for OS-9/68k gives a level 2 header's size 2 short: its chain of
+// extended headers is whole, ends with a zero next size 2 bytes after the
+// size given, and the data follows. Reads those 2 bytes when the chain ends
+// exactly so; any other chain is left for ParseExtensions to judge.
+void ReadOs9Tail(ByteReader& reader, std::vector<uint8_t>& bytes, size_t offset, size_t nextSize) {
+    constexpr size_t kShortBy = 2;
+    while (nextSize >= 3 && offset + nextSize <= bytes.size()) {
+        offset += nextSize;
+        nextSize = Le16(bytes.data() + offset - 2);
+    }
+    if (nextSize < 3 || offset + nextSize != bytes.size() + kShortBy) return;
+    uint8_t tail[kShortBy];
+    if (ReadFully(reader, tail, kShortBy) != kShortBy) Bad("the header is cut short");
+    bytes.insert(bytes.end(), tail, tail + kShortBy);  // a next size other than 0 fails in ParseExtensions
 }
 
 void CheckChecksum(const std::vector<uint8_t>& bytes, size_t baseSize) {
@@ -163,7 +182,7 @@ void ReadLevel0Or1(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
     }
     header.compressedSize = skipSize - extensionsSize;
     size_t crcOffset = ParseExtensions(header, b, baseSize, Le16(&b[baseSize - 2]), 2);
-    CheckHeaderCrc(header, b, crcOffset);
+    CheckHeaderCrc(header, b, crcOffset, b.size());
     header.headerSize = b.size();
 }
 
@@ -177,12 +196,13 @@ void ReadLevel2Or3(ByteReader& reader, Header& header, std::vector<uint8_t>& b) 
     if (totalSize < baseSize || totalSize > kMaxHeaderSize)
         Bad("header size " + std::to_string(totalSize) + " out of range");
     ReadUpTo(reader, b, static_cast<size_t>(totalSize));
+    if (!level3) ReadOs9Tail(reader, b, baseSize, Le16(&b[24]));
     header.unixTime = Le32(&b[15]);
     header.crc = Le16(&b[21]);
     header.osId = b[23];
     size_t crcOffset = level3 ? ParseExtensions(header, b, baseSize, Le32(&b[28]), 4)
                               : ParseExtensions(header, b, baseSize, Le16(&b[24]), 2);
-    CheckHeaderCrc(header, b, crcOffset);
+    CheckHeaderCrc(header, b, crcOffset, static_cast<size_t>(totalSize));
     header.headerSize = b.size();
 }
 

@@ -10,16 +10,14 @@ namespace lha {
 
 namespace {
 
-constexpr unsigned kMinMatch = 3;
-
 // Position code values: the distance base and the number of extra bits.
 constexpr unsigned kExtraShift = 17;
 constexpr uint32_t kBaseMask = (1u << kExtraShift) - 1;
 
 [[noreturn]] void Bad(const std::string& what) { throw Error(ErrorKind::BadData, what); }
 
-const std::array<uint32_t, LzhDecoder::kLiteralSymbols> kIdentity = [] {
-    std::array<uint32_t, LzhDecoder::kLiteralSymbols> values{};
+const std::array<uint32_t, lzh::kLiteralSymbols> kIdentity = [] {
+    std::array<uint32_t, lzh::kLiteralSymbols> values{};
     for (uint32_t i = 0; i < values.size(); ++i) values[i] = i;
     return values;
 }();
@@ -27,14 +25,14 @@ const std::array<uint32_t, LzhDecoder::kLiteralSymbols> kIdentity = [] {
 // Position code p stands for distance 1 (p = 0) or 2^(p-1) + 1 plus p - 1 extra bits.
 // The table entries count the extra bits into the code's length, so that one
 // step takes code and extra bits together; the extra bits are the low ones.
-const std::array<uint8_t, LzhDecoder::kMaxPositionSymbols> kPositionExtra = [] {
-    std::array<uint8_t, LzhDecoder::kMaxPositionSymbols> extra{};
+const std::array<uint8_t, lzh::kMaxPositionSymbols> kPositionExtra = [] {
+    std::array<uint8_t, lzh::kMaxPositionSymbols> extra{};
     for (uint32_t p = 1; p < extra.size(); ++p) extra[p] = static_cast<uint8_t>(p - 1);
     return extra;
 }();
 
-const std::array<uint32_t, LzhDecoder::kMaxPositionSymbols> kPositionValues = [] {
-    std::array<uint32_t, LzhDecoder::kMaxPositionSymbols> values{};
+const std::array<uint32_t, lzh::kMaxPositionSymbols> kPositionValues = [] {
+    std::array<uint32_t, lzh::kMaxPositionSymbols> values{};
     values[0] = 1;
     for (uint32_t p = 1; p < values.size(); ++p) values[p] = ((p - 1) << kExtraShift) | ((1u << (p - 1)) + 1);
     return values;
@@ -78,7 +76,7 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop, const uint8_t
             bits_.Refill(in);
             continue;
         }
-        unsigned length = symbol - 256 + kMinMatch;
+        unsigned length = symbol - 256 + lzh::kMinMatch;
         entry = positionCode_.Lookup(in.Peek());
         uint32_t value = entry >> 8;
         uint32_t extraBits = in.Take(entry & 0x1F) & ((1u << (value >> kExtraShift)) - 1);
@@ -96,7 +94,7 @@ uint8_t* LzhDecoder::DecodeUntil(uint8_t* op, uint8_t* const stop, const uint8_t
 }
 
 void LzhDecoder::ReadBlock() {
-    blockLeft_ = bits_.Read(16);
+    blockLeft_ = bits_.Read(lzh::kBlockCountBits);
     if (blockLeft_ == 0) Bad("a block of no codes");
     ReadLengthCode();
     ReadLiteralCode();
@@ -120,7 +118,7 @@ static void ReadSmallCode(BitReader& bits, Table& table, unsigned symbols, unsig
     if (count > symbols)
         Bad(std::string("the ") + what + " has " + std::to_string(count) + " lengths, at most " +
             std::to_string(symbols) + " fit");
-    std::array<uint8_t, LzhDecoder::kLengthSymbols> lengths{};
+    std::array<uint8_t, lzh::kLengthSymbols> lengths{};
     unsigned i = 0;
     while (i < count) {
         unsigned length = bits.Read(3);
@@ -136,7 +134,7 @@ static void ReadSmallCode(BitReader& bits, Table& table, unsigned symbols, unsig
 }
 
 void LzhDecoder::ReadLengthCode() {
-    ReadSmallCode(bits_, lengthCode_, kLengthSymbols, kLengthCountBits, kLengthZeroRunAfter, kIdentity.data(),
+    ReadSmallCode(bits_, lengthCode_, lzh::kLengthSymbols, lzh::kLengthCountBits, lzh::kLengthZeroRunAfter, kIdentity.data(),
                   nullptr, "code-length code");
 }
 
@@ -146,15 +144,15 @@ void LzhDecoder::ReadPositionCode() {
 }
 
 void LzhDecoder::ReadLiteralCode() {
-    unsigned count = bits_.Read(kLiteralCountBits);
+    unsigned count = bits_.Read(lzh::kLiteralCountBits);
     if (count == 0) {
-        unsigned only = bits_.Read(kLiteralCountBits);
-        if (only >= kLiteralSymbols) Bad("the literal code names symbol " + std::to_string(only) + " of 510");
+        unsigned only = bits_.Read(lzh::kLiteralCountBits);
+        if (only >= lzh::kLiteralSymbols) Bad("the literal code names symbol " + std::to_string(only) + " of 510");
         literalCode_.BuildSingle(only);
         return;
     }
-    if (count > kLiteralSymbols) Bad("the literal code has " + std::to_string(count) + " lengths, at most 510 fit");
-    std::array<uint8_t, kLiteralSymbols> lengths{};
+    if (count > lzh::kLiteralSymbols) Bad("the literal code has " + std::to_string(count) + " lengths, at most 510 fit");
+    std::array<uint8_t, lzh::kLiteralSymbols> lengths{};
     unsigned i = 0;
     while (i < count) {
         bits_.Refill();
@@ -166,11 +164,13 @@ void LzhDecoder::ReadLiteralCode() {
             continue;
         }
         // Codes 0, 1 and 2 are runs of zero lengths: 1, 3..18 and 20..531 long.
-        unsigned run = code == 0 ? 1 : code == 1 ? bits_.Read(4) + 3 : bits_.Read(kLiteralCountBits) + 20;
+        unsigned run = code == 0   ? 1
+                       : code == 1 ? bits_.Read(lzh::kShortZeroRunBits) + lzh::kShortZeroRun
+                                   : bits_.Read(lzh::kLiteralCountBits) + lzh::kLongZeroRun;
         if (run > count - i) Bad("a run of " + std::to_string(run) + " zero lengths passes the end of the literal code");
         i += run;
     }
-    literalCode_.Build(lengths.data(), kIdentity.data(), kLiteralSymbols, "literal code");
+    literalCode_.Build(lengths.data(), kIdentity.data(), lzh::kLiteralSymbols, "literal code");
 }
 
 }  // namespace lha

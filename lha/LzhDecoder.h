@@ -7,6 +7,7 @@
 #include "lha/BitReader.h"
 #include "lha/ByteIo.h"
 #include "lha/Huffman.h"
+#include "lha/LzhFormat.h"
 #include "lha/Methods.h"
 #include "lha/OutputWindow.h"
 
@@ -16,15 +17,6 @@ namespace lha {
 
 class LzhDecoder {
 public:
-    static constexpr unsigned kLiteralSymbols = 510;  // 256 bytes and match lengths 3..256
-    static constexpr unsigned kLengthSymbols = 19;    // three zero-run forms and code lengths 1..16
-    static constexpr unsigned kMaxPositionSymbols = 17;
-    // Widths of the count fields of the code-length code and the literal code.
-    static constexpr unsigned kLengthCountBits = 5;
-    static constexpr unsigned kLiteralCountBits = 9;
-    // In the code-length code, after the third length a 2-bit count of zero lengths follows.
-    static constexpr unsigned kLengthZeroRunAfter = 3;
-
     void Decode(const LzhParameters& parameters, ByteReader& data, uint64_t dataSize, uint64_t originalSize,
                 OutputWindow& window, ByteWriter& out);
 
@@ -38,9 +30,9 @@ private:
     LzhParameters parameters_{};
     BitReader bits_;
     unsigned blockLeft_ = 0;
-    HuffmanTable<kLengthSymbols, 8> lengthCode_;
-    HuffmanTable<kLiteralSymbols, 12> literalCode_;
-    HuffmanTable<kMaxPositionSymbols, 8> positionCode_;
+    HuffmanTable<lzh::kLengthSymbols, 8> lengthCode_;
+    HuffmanTable<lzh::kLiteralSymbols, 12> literalCode_;
+    HuffmanTable<lzh::kMaxPositionSymbols, 8> positionCode_;
 };
 
 }  // namespace lha

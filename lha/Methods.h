@@ -14,11 +14,14 @@ struct LzhParameters {
 };
 
 enum class MethodKind {
+    Undecoded,        // -lh2-, -lh3-: known in headers, written by no released archiver
     Stored,           // the data as is
     StaticHuffman,    // -lh4- to -lh7-
     AdaptiveHuffman,  // -lh1-: LHarc 1.x
     LarcBits,         // -lzs-: early LArc, 2 KiB window
     LarcBytes,        // -lz5-: LArc, 4 KiB window
+    PmarcFixed,       // -pm1-: PMarc's fixed codes
+    PmarcTables,      // -pm2-: PMarc's codes sent in the data
 };
 
 struct Method {
@@ -28,7 +31,7 @@ struct Method {
     bool packs;         // ArchiveWriter packs with it
 };
 
-// The method of this id, or nothing for one the codec does not know.
+// The method of this id, or nothing for one that is no LHA-family method.
 const Method* FindMethod(const std::string& id);
 
 }  // namespace lha

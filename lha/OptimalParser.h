@@ -15,8 +15,8 @@
 
 namespace lha {
 
-constexpr unsigned kLiteralSymbols = LzhDecoder::kLiteralSymbols;
-constexpr unsigned kMaxPositionSymbols = LzhDecoder::kMaxPositionSymbols;
+using lzh::kLiteralSymbols;
+using lzh::kMaxPositionSymbols;
 
 // One coded item: a byte (symbol < 256), or a match of length symbol - 253
 // whose distance less one is `offset`.

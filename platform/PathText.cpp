@@ -82,4 +82,38 @@ std::vector<std::string> SplitSteps(const std::string& path) {
     return steps;
 }
 
+bool IsDotsAndBlanks(const std::string& step) { return step.find_first_not_of(". ") == std::string::npos; }
+
+std::string DrivePart(const std::string& path) {
+    if (path.size() >= 2 && path[1] == ':') return path.substr(0, 2);
+    if (path.size() >= 2 && path[0] == '\\' && path[1] == '\\') {
+        std::size_t serverEnd = FindCharacter(path, '\\', 2);
+        if (serverEnd == std::string::npos) return path;
+        return path.substr(0, FindCharacter(path, '\\', serverEnd + 1));
+    }
+    return std::string();
+}
+
+std::string FullPathRoot(const std::string& path) {
+    const std::string drive = DrivePart(path);
+    if (drive.size() == 2) {
+        char letter = static_cast<char>(drive[0] | 0x20);
+        return letter >= 'a' && letter <= 'z' && path.size() >= 3 && path[2] == '\\' ? drive + '\\' : std::string();
+    }
+    std::vector<std::string> steps = SplitSteps(drive);
+    if (steps.size() == 4 && !IsDotsAndBlanks(steps[2]) && steps[2] != "?" && !IsDotsAndBlanks(steps[3]))
+        return drive + '\\';
+    return std::string();
+}
+
+bool CreateFolders(const std::string& path) {
+    std::string folder = RemoveTrailingDelimiter(path);
+    DWORD attributes = GetFileAttributesA(folder.c_str());
+    if (folder.size() < 3 || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
+        return true;
+    std::string parent = folder.substr(0, LastDelimiter(folder, "\\:") + 1);
+    if (parent == folder) return true;
+    return CreateFolders(parent) && CreateDirectoryA(folder.c_str(), nullptr);
+}
+
 }  // namespace platform

@@ -45,4 +45,22 @@ std::string ExtractFolderPart(const std::string& path);
 // The steps between backslashes, empty ones included ("a\\b" gives a, "", b).
 std::vector<std::string> SplitSteps(const std::string& path);
 
+// Empty, ".", "..", ". ." and the like: a step that the system reads as the
+// folder itself or the one above, as it drops trailing dots and blanks.
+bool IsDotsAndBlanks(const std::string& step);
+
+// The drive a path starts with, "C:", or its share, "\\server\share"; empty
+// for any other path. The one rule for where a path's root ends.
+std::string DrivePart(const std::string& path);
+
+// The root of a full path, "X:\" or "\\server\share\"; empty for any other
+// path (relative, drive-relative, device paths such as \\?\ and \\.\).
+std::string FullPathRoot(const std::string& path);
+
+// Creates the folder and every missing level above it, outermost first; a
+// bare drive or one that exists succeeds at once. False at the first level
+// that cannot be made, with the system's error code for it (GetLastError);
+// the levels made before it stay.
+bool CreateFolders(const std::string& path);
+
 }  // namespace platform

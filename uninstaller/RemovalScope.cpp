@@ -24,12 +24,6 @@ constexpr int kProtectedFolders[] = {
     CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAMS, CSIDL_PROFILE, CSIDL_PROGRAM_FILES,
 };
 
-// Empty, ".", "..", ". ." and the like: the system drops trailing dots and
-// blanks, so none of them names a folder of its own.
-bool IsDotsAndBlanks(const std::string& step) {
-    return step.find_first_not_of(". ") == std::string::npos;
-}
-
 struct Identity {
     DWORD volume;
     DWORD indexHigh;
@@ -49,18 +43,6 @@ std::optional<Identity> IdentityOf(const std::string& path) {
     return Identity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
 }
 
-// The root of a full path, X:\ or \\server\share\; empty for any other path
-// (relative, drive-relative, device paths such as \\?\ and \\.\).
-std::string RootOf(const std::string& path) {
-    if (path.size() >= 3 && path[1] == ':' && path[2] == '\\' && LowerAscii(path[0]) >= 'a' &&
-        LowerAscii(path[0]) <= 'z')
-        return path.substr(0, 3);
-    std::vector<std::string> steps = platform::SplitSteps(path);
-    if (steps.size() >= 4 && steps[0].empty() && steps[1].empty() && !IsDotsAndBlanks(steps[2]) &&
-        steps[2] != "?" && !IsDotsAndBlanks(steps[3]))
-        return "\\\\" + steps[2] + "\\" + steps[3] + "\\";
-    return std::string();
-}
 
 }  // namespace
 
@@ -77,14 +59,14 @@ std::optional<std::string> UninstallKeyInScope(const std::string& name) {
 bool IsShortcutNameInScope(const std::string& name) {
     if (platform::ContainsCharacter(name, ':') || platform::ContainsCharacter(name, '/')) return false;
     for (const std::string& step : platform::SplitSteps(name))
-        if (IsDotsAndBlanks(step)) return false;
+        if (platform::IsDotsAndBlanks(step)) return false;
     return name.size() >= kShortcutExtension.size() &&
            EqualIgnoringAsciiCase(std::string_view(name).substr(name.size() - kShortcutExtension.size()),
                                   kShortcutExtension);
 }
 
 bool IsGameFolderRemovable(const std::string& folder) {
-    std::string root = RootOf(folder);
+    std::string root = platform::FullPathRoot(folder);
     if (root.empty() || platform::IsReparsePoint(folder)) return false;
     std::optional<Identity> game = IdentityOf(folder);
     std::optional<Identity> rootIdentity = IdentityOf(root);

@@ -8,7 +8,9 @@ namespace {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-[[noreturn]] void Bad(const std::string& what) { throw Failure(kBadCommand, what); }
+// The detail is the argument at fault, if any: the message itself comes from
+// the string table.
+[[noreturn]] void Bad(const std::string& argument) { throw Failure(kBadCommand, argument); }
 
 }  // namespace
 
@@ -39,11 +41,11 @@ std::vector<std::string> SplitArguments(const std::string& line, std::vector<boo
 Command ParseCommand(const std::string& line) {
     std::vector<bool> quoted;
     std::vector<std::string> arguments = SplitArguments(line, &quoted);
-    if (arguments.empty()) Bad("no command");
+    if (arguments.empty()) Bad("");
     Command command;
     const std::string& action = arguments[0];
     if (action.size() != 1 || std::string("xXtTlL").find(action[0]) == std::string::npos)
-        Bad("unknown command \"" + action + "\"");
+        Bad(action);
     command.action = static_cast<char>(action[0] | 0x20);
 
     std::vector<std::string> names;
@@ -58,11 +60,11 @@ Command ParseCommand(const std::string& line) {
         } else if (argument == "-q") {
             command.showFailure = false;
         } else {
-            Bad("unknown option \"" + argument + "\"");
+            Bad(argument);
         }
     }
-    if (names.empty() || names[0].empty()) Bad("no archive named");
-    if (names.size() > 2) Bad("more than an archive and a folder: \"" + names[2] + "\"");
+    if (names.empty() || names[0].empty()) Bad("");  // no archive
+    if (names.size() > 2) Bad(names[2]);              // more than an archive and a folder
     command.archive = names[0];
     if (names.size() == 2) command.folder = names[1];
     return command;

@@ -17,40 +17,12 @@ bool IsLeadByte(uint8_t c) { return IsDBCSLeadByte(c) != FALSE; }
 // Member names in the system code page, shown with backslashes.
 const lha::ExtractionOptions kOptions{IsLeadByte, '\\', false};
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
-
-// Index after the drive part: "C:", "C:\", "\\server\share\" or a leading "\".
-size_t RootLength(const std::string& path) {
-    if (path.size() >= 2 && path[1] == ':') return path.size() > 2 && IsSeparator(path[2]) ? 3 : 2;
-    if (path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1])) {
-        size_t separators = 0, i = 2;
-        for (; i < path.size(); ++i) {
-            if (IsLeadByte(static_cast<uint8_t>(path[i]))) ++i;
-            else if (IsSeparator(path[i]) && ++separators == 2) return i + 1;
-        }
-        return path.size();
-    }
-    return path.size() >= 1 && IsSeparator(path[0]) ? 1 : 0;
-}
-
 void MakeFolder(const std::string& path) {
     if (CreateDirectoryA(path.c_str(), nullptr)) return;
+    DWORD code = GetLastError();
     DWORD attributes = GetFileAttributesA(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        throw lha::Error(lha::ErrorKind::Write, "cannot create folder " + path);
-}
-
-// Creates the folder and every missing level above it.
-void MakeFolders(const std::string& folder) {
-    size_t root = RootLength(folder);
-    for (size_t i = root; i < folder.size(); ++i) {
-        if (IsLeadByte(static_cast<uint8_t>(folder[i]))) {
-            ++i;
-        } else if (IsSeparator(folder[i]) && i > root) {
-            MakeFolder(folder.substr(0, i));
-        }
-    }
-    if (folder.size() > root) MakeFolder(folder);
+        throw lha::Error(lha::ErrorKind::Write, "cannot create folder " + path, path, code);
 }
 
 // The folder with a final backslash of its own, "" for the current folder.
@@ -62,8 +34,13 @@ class Folder : public lha::Destination {
 public:
     explicit Folder(const std::string& folder) : prefix_(FolderPrefix(folder)) {}
     void MakeFolder(const std::vector<std::string>& steps) override {
-        if (!steps.empty()) unlha32::MakeFolder(Path(steps));
-        else if (!prefix_.empty()) MakeFolders(prefix_.substr(0, prefix_.size() - 1));
+        if (!steps.empty()) {
+            unlha32::MakeFolder(Path(steps));
+        } else if (!prefix_.empty() && !platform::CreateFolders(prefix_)) {
+            DWORD code = GetLastError();
+            std::string folder = platform::RemoveTrailingDelimiter(prefix_);
+            throw lha::Error(lha::ErrorKind::Write, "cannot create folder " + folder, folder, code);
+        }
     }
     std::unique_ptr<lha::MemberFile> CreateFile(const std::vector<std::string>& steps) override {
         return std::make_unique<FileWriter>(Path(steps));
@@ -87,8 +64,10 @@ public:
     void Starting(const std::string& member) override { progress_.Member(member); }
     void Decoded(uint64_t bytes) override { progress_.Advance(bytes); }
     void LinkSkipped(const std::string& member) override { links.push_back(member); }
+    void Renamed(const std::string& member, const std::string& as) override { renamed.push_back({member, as}); }
 
     std::vector<std::string> links;
+    std::vector<std::pair<std::string, std::string>> renamed;
 
 private:
     Progress& progress_;
@@ -104,7 +83,7 @@ Done Run(const Command& command, const ProgressMaker& makeProgress, Job&& job) {
     std::unique_ptr<Progress> progress = makeProgress(extraction.Found().bytes);
     Report report(*progress);
     job(extraction, report);
-    return {extraction.Found().files, report.links};
+    return {extraction.Found().files, report.links, report.renamed};
 }
 
 }  // namespace
@@ -128,7 +107,7 @@ std::string ListArchive(const Command& command) {
         char line[96];
         std::snprintf(line, sizeof line, "%10llu %10llu %s %04X ", static_cast<unsigned long long>(header->originalSize),
                       static_cast<unsigned long long>(header->compressedSize), header->method.c_str(), header->crc);
-        std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\');
+        std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\', header->level < 2);
         listing += line + (header->IsDirectory() ? platform::AddTrailingDelimiter(path) : path) + "\r\n";
     }
     return listing;

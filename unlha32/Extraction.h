@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace unlha32 {
@@ -19,6 +20,8 @@ using ProgressMaker = std::function<std::unique_ptr<Progress>(uint64_t totalByte
 struct Done {
     uint64_t files = 0;              // files extracted or tested, each CRC checked
     std::vector<std::string> links;  // symbolic links not created
+    // Members whose names Windows cannot hold, and the paths they were extracted as.
+    std::vector<std::pair<std::string, std::string>> renamed;
 };
 
 // Extracts into the folder (created with every level it needs). Every header

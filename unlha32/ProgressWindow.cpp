@@ -108,7 +108,7 @@ void ProgressWindow::PumpMessages() {
 }
 
 void ProgressWindow::CheckCancelled() {
-    if (cancelled_) throw Failure(kCancelled, "cancelled");
+    if (cancelled_) throw Failure(kCancelled, "");
 }
 
 }  // namespace unlha32

@@ -21,7 +21,8 @@ enum ResultCode : int {
     kUnsupportedMethod = 9,
 };
 
-// A failure with its result code and the detail (in the system code page).
+// A failure with its result code and its detail, a name or an argument (in
+// the system code page); the words around it come from the string table.
 class Failure : public std::runtime_error {
 public:
     Failure(ResultCode code, const std::string& detail) : std::runtime_error(detail), code_(code) {}

@@ -32,6 +32,28 @@ HMODULE ThisModule() {
 
 std::string Text(UINT id) { return platform::LoadResString(id, ThisModule()); }
 
+// The system's own text for an error code, in the system's language; empty
+// when it has none.
+std::string SystemText(DWORD code) {
+    char text[512];
+    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS |
+                                      FORMAT_MESSAGE_MAX_WIDTH_MASK,
+                                  nullptr, code, 0, text, sizeof text, nullptr);
+    while (length > 0 && (text[length - 1] == ' ' || text[length - 1] == '\r' || text[length - 1] == '\n')) --length;
+    return std::string(text, length);
+}
+
+// What went wrong in the words of the string table, with its details: the
+// member, the file, the system's text. The codec's own message is English,
+// for developers, and stays out.
+std::string Details(const lha::Error& error) {
+    std::string detail = error.Member();
+    if (!error.File().empty()) detail += (detail.empty() ? "" : ": ") + error.File();
+    std::string system = error.SystemCode() ? SystemText(error.SystemCode()) : std::string();
+    if (!system.empty()) detail += (detail.empty() ? "" : " ") + ("(" + system + ")");
+    return detail;
+}
+
 std::string Describe(ResultCode code, const std::string& detail) {
     std::string text = Text(IDS_RESULT_BASE + code);
     return detail.empty() ? text : text + ": " + detail;
@@ -61,20 +83,47 @@ std::unique_ptr<Progress> MakeProgress(HWND owner, const Command& command, uint6
     return std::make_unique<Progress>();
 }
 
-// The success message: how many files, and the links that were not created.
+// The success message: how many files, the links that were not created and
+// the members whose names were changed.
 std::string Report(UINT id, const Done& done) {
     std::string text = platform::FormatText(Text(id).c_str(), static_cast<int>(done.files));
-    if (done.links.empty()) return text;
-    text += "\r\n" + platform::FormatText(Text(IDS_LINKS_SKIPPED).c_str(), static_cast<int>(done.links.size()));
-    for (size_t i = 0; i < done.links.size(); ++i) text += (i ? ", " : " ") + done.links[i];
+    if (!done.links.empty()) {
+        text += "\r\n" + platform::FormatText(Text(IDS_LINKS_SKIPPED).c_str(), static_cast<int>(done.links.size()));
+        for (size_t i = 0; i < done.links.size(); ++i) text += (i ? ", " : " ") + done.links[i];
+    }
+    if (!done.renamed.empty()) {
+        text += "\r\n" + platform::FormatText(Text(IDS_RENAMED).c_str(), static_cast<int>(done.renamed.size()));
+        const std::string renamedAs = Text(IDS_RENAMED_AS);
+        for (size_t i = 0; i < done.renamed.size(); ++i)
+            text += (i ? ", " : " ") + platform::FormatText(renamedAs.c_str(), done.renamed[i].first.c_str(),
+                                                             done.renamed[i].second.c_str());
+    }
     return text;
 }
 
-// A caller who has the progress shown sees a failure too, in a box owned by
-// its window; a cancel needs no box, the person asked for it.
-void ShowFailure(HWND owner, ResultCode code, const std::string& message) {
-    if (code == kSuccess || code == kCancelled) return;
-    MessageBoxA(owner, message.c_str(), Text(IDS_FAILURE_CAPTION).c_str(), MB_OK | MB_ICONERROR);
+// Where a failure is told: the output buffer, and for a caller who has the
+// progress shown, a box owned by its window.
+struct Audience {
+    HWND owner;
+    bool shown;
+    LPSTR output;
+    DWORD outputSize;
+};
+
+// Tells the failure `code` with the detail that `detail()` gives, and returns
+// the code. Raises nothing: it runs inside the entry's catch clauses. A
+// cancel needs no box, the person asked for it.
+template <typename Detail>
+int Fail(const Audience& audience, ResultCode code, Detail&& detail) noexcept {
+    try {
+        const std::string message = Describe(code, code == kCancelled ? std::string() : detail());
+        WriteOutput(audience.output, audience.outputSize, message);
+        if (audience.shown && code != kCancelled)
+            MessageBoxA(audience.owner, message.c_str(), Text(IDS_FAILURE_CAPTION).c_str(), MB_OK | MB_ICONERROR);
+    } catch (...) {
+        WriteOutput(audience.output, audience.outputSize, "");  // no memory left even for the message
+    }
+    return code;
 }
 
 std::string Run(HWND owner, const Command& command) {
@@ -90,27 +139,19 @@ std::string Run(HWND owner, const Command& command) {
 
 extern "C" int WINAPI Unlha(HWND owner, LPCSTR commandLine, LPSTR output, DWORD outputSize) {
     using namespace unlha32;
-    ResultCode code = kSuccess;
-    std::string message;
-    bool shown = false;  // a failure is shown in a box, as the progress window was
+    Audience audience{owner, false, output, outputSize};
     try {
         const Command command = ParseCommand(commandLine ? commandLine : "");
-        shown = ShowsProgress(owner, command) && command.showFailure;
-        message = Run(owner, command);
+        audience.shown = ShowsProgress(owner, command) && command.showFailure;
+        WriteOutput(output, outputSize, Run(owner, command));
+        return kSuccess;
     } catch (const Failure& failure) {
-        code = failure.Code();
-        message = Describe(code, code == kCancelled ? "" : failure.what());
+        return Fail(audience, failure.Code(), [&] { return std::string(failure.what()); });
     } catch (const lha::Error& error) {
-        code = CodeOf(error.Kind());
-        message = Describe(code, error.what());
+        return Fail(audience, CodeOf(error.Kind()), [&] { return Details(error); });
     } catch (const std::bad_alloc&) {
-        code = kCannotWrite;
-        message = Describe(code, "out of memory");
+        return Fail(audience, kCannotWrite, [] { return SystemText(ERROR_NOT_ENOUGH_MEMORY); });
     } catch (...) {
-        code = kDamagedArchive;
-        message = Describe(code, "");
+        return Fail(audience, kDamagedArchive, [] { return Text(IDS_UNEXPECTED); });
     }
-    WriteOutput(output, outputSize, message);
-    if (shown) ShowFailure(owner, code, message);
-    return code;
 }

@@ -329,7 +329,7 @@ const Case kCases[] = {
     {"FirstVolumeMissing", MediumKind::JlhaFloppies, {}, Fault::FirstVolumeMissing,
      {kStartDialog, ErrorBox(L"파일 A:\\PLAIN.001 은 열지 않습니다."), kAbandoned}, Result::Abandoned},
     {"DamagedVolume", MediumKind::JlhaFloppies, {}, Fault::DamagedVolume,
-     {kStartDialog, DiskPrompt(2), DiskPrompt(3), L"CRC 오류가 있습니다: data\\noise.bin: CRC error: the header gives 85e8, the data a22e (OK)", kAbandoned}, Result::Abandoned},
+     {kStartDialog, DiskPrompt(2), DiskPrompt(3), L"CRC 오류가 있습니다: data\\noise.bin (OK)", kAbandoned}, Result::Abandoned},
     {"ArchiverLibraryMissing", MediumKind::JlhaFloppies, {}, Fault::NoLibrary,
      {ErrorBox(L"UNLHA32.DLL 파일을 로드할 수 없습니다.")}, Result::NothingDone},
     {"ArchiverLibraryWithoutItsEntry", MediumKind::JlhaFloppies, {}, Fault::LibraryWithoutEntry,

@@ -101,4 +101,49 @@ TEST(SelfExtracting, KeepsTheErrorsOfWhatIsNoSuchArchive) {
     }
 }
 
+// An Amiga executable as LhASfx writes one: hunks of code, relocations and
+// symbols, then an overlay whose table's second longword is where the
+// archive starts; between the table and there, an archive of the program's
+// own with its usage text.
+Bytes LhaSfx(uint32_t namedOffset, const Bytes& ownArchive) {
+    Bytes b;
+    auto longword = [&](uint32_t v) {
+        for (int shift = 24; shift >= 0; shift -= 8) b.push_back(static_cast<uint8_t>(v >> shift));
+    };
+    for (uint32_t v : {0x3F3u, 0u, 2u, 0u, 1u, 2u, 0xC0000001u, 0x10000u}) longword(v);  // header: 2 hunks
+    for (uint32_t v : {0x400003E9u, 2u, 0x4E714E71u, 0x4E754E75u}) longword(v);           // code, in chip memory
+    for (uint32_t v : {0x3ECu, 1u, 1u, 4u, 0u}) longword(v);                               // 32-bit relocations
+    for (uint32_t v : {0x3F0u, 1u, 0x6D61696Eu, 0u, 0u}) longword(v);                      // symbol "main"
+    for (uint32_t v : {0x3FCu, 0x00010000u, 0x00020000u}) longword(v);                     // short relocations
+    for (uint32_t v : {0x3F2u, 0x3EAu, 1u, 0x6C68410Au, 0x3F2u}) longword(v);              // end; data; end
+    for (uint32_t v : {0x3F5u, 2u, 0u, namedOffset}) longword(v);
+    b.insert(b.end(), ownArchive.begin(), ownArchive.end());
+    return b;
+}
+
+TEST(SelfExtracting, TakesTheArchiveThatAnAmigaOverlayNames) {
+    const Bytes usage = craft::Archive({craft::Level0(craft::Stored("LhASfx", "Usage: program [-x] [dir]"))});
+    const Bytes archive = craft::Archive({craft::Level2(craft::Stored("data.bin", "the real member"))});
+    const size_t start = LhaSfx(0, usage).size();
+    Bytes named = craft::Join({LhaSfx(static_cast<uint32_t>(start), usage), archive});
+    const Members real = {{"data.bin", "the real member"}};
+    const Members own = {{"LhASfx", "Usage: program [-x] [dir]"}};
+    const struct {
+        const char* what;
+        Bytes bytes;
+        Members expected;
+    } cases[] = {
+        {"the offset the overlay names", named, real},
+        {"an offset without a header: searched as before",
+         craft::Join({LhaSfx(static_cast<uint32_t>(start + 3), usage), archive}), own},
+        {"an offset beyond the file", craft::Join({LhaSfx(0x7FFFFFF0, usage), archive}), own},
+    };
+    for (const auto& c : cases) {
+        auto read = ReadAll(c.bytes);
+        ASSERT_TRUE(std::holds_alternative<Members>(read))
+            << c.what << ": error " << static_cast<int>(std::get<1>(read));
+        EXPECT_EQ(std::get<Members>(read), c.expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "tests/lha/Craft.h"
 
 #include "lha/Archive.h"
+#include "lha/Crc16.h"
 #include "lha/Error.h"
 #include "lha/Header.h"
 
@@ -99,6 +100,69 @@ TEST(Header, TellsDirectoryEntriesOfEachKind) {
     EXPECT_FALSE(entry("-lh0-", "\x95\x5C", "", 0x20)) << "a double-byte character whose second byte is '\\'";
     EXPECT_FALSE(entry("-lh0-", "EMPTY.TXT", "", 0x20));
     EXPECT_FALSE(entry("-lh0-", "ODD", "data", 0x10));
+}
+
+// Reads the archive's members' names and contents.
+std::vector<std::pair<std::string, std::string>> ReadAll(const Bytes& bytes) {
+    lha::MemoryReader reader(bytes);
+    lha::ArchiveReader archive(reader);
+    std::vector<std::pair<std::string, std::string>> members;
+    while (auto header = archive.Next()) {
+        lha::MemoryWriter out;
+        archive.Extract(out);
+        members.emplace_back(header->name, std::string(out.bytes.begin(), out.bytes.end()));
+    }
+    return members;
+}
+
+// A level 2 header whose size field is `shortBy` bytes short of the header,
+// with its CRC over the whole header or over the size given; then its data.
+Bytes ShortSizedLevel2(const craft::Member& m, int shortBy, bool crcOverSizeGiven) {
+    Bytes h = craft::Level2(m);
+    size_t size = h.size() - m.data.size();
+    h[0] = static_cast<uint8_t>(size - static_cast<size_t>(shortBy));
+    const size_t crcAt = 24 + 3;  // the first extension is the header CRC
+    h[crcAt] = h[crcAt + 1] = 0;
+    uint16_t crc = lha::ComputeCrc16(h.data(), crcOverSizeGiven ? size - static_cast<size_t>(shortBy) : size);
+    h[crcAt] = static_cast<uint8_t>(crc);
+    h[crcAt + 1] = static_cast<uint8_t>(crc >> 8);
+    return h;
+}
+
+// LHa for OS-9/68k gives a level 2 header's size 2 short of the header, whose
+// chain of extensions still ends with a zero next size; that exact deviation
+// is read, the member's data following the chain. Other short sizes stay
+// damage.
+TEST(Header, ReadsOs9HeadersWhoseSizeIsTwoShort) {
+    craft::Member first = craft::Stored("first.txt", "os-9 data");
+    craft::Member second = craft::Stored("second.txt", "more");
+    for (bool crcOverSizeGiven : {false, true}) {
+        Bytes bytes = craft::Archive({ShortSizedLevel2(first, 2, crcOverSizeGiven),
+                                      ShortSizedLevel2(second, 2, crcOverSizeGiven)});
+        try {
+            EXPECT_EQ(ReadAll(bytes), (std::vector<std::pair<std::string, std::string>>{
+                                          {"first.txt", "os-9 data"}, {"second.txt", "more"}}))
+                << crcOverSizeGiven;
+        } catch (const lha::Error& error) {
+            ADD_FAILURE() << crcOverSizeGiven << ": " << error.what();
+        }
+    }
+    for (int shortBy : {1, 3, 4}) {
+        try {
+            Parse(ShortSizedLevel2(first, shortBy, false));
+            ADD_FAILURE() << shortBy << ": no error";
+        } catch (const lha::Error& error) {
+            EXPECT_EQ(error.Kind(), lha::ErrorKind::BadHeader) << shortBy;
+            EXPECT_NE(std::string(error.what()).find("reaches beyond the header"), std::string::npos)
+                << shortBy << ": " << error.what();
+        }
+    }
+    // Two short, but the two bytes after the chain's last extension are not
+    // its end: a chain that goes on beyond the header.
+    Bytes goesOn = ShortSizedLevel2(first, 2, false);
+    size_t chainEnd = goesOn.size() - first.data.size();
+    goesOn[chainEnd - 2] = 5;
+    EXPECT_THROW(Parse(goesOn), lha::Error);
 }
 
 struct Broken {

@@ -29,7 +29,8 @@ Entries ReadArchive(const std::vector<uint8_t>& bytes, bool background = false) 
     Entries entries;
     while (auto header = archive.Next()) {
         std::string path;
-        for (const std::string& step : lha::PlanMember(*header, lha::NoLeadBytes).steps) path += (path.empty() ? "" : "/") + step;
+        for (const std::string& step : lha::PlanMember(*header, lha::NoLeadBytes, lha::NameRules::Posix).steps)
+            path += (path.empty() ? "" : "/") + step;
         lha::MemoryWriter out;
         archive.Extract(out);
         entries[header->IsDirectory() ? path + "/" : path] = out.bytes;
@@ -77,6 +78,8 @@ const Sample kSamples[] = {
     {"lharc113/lh1.lzh", "-lh1-"},      {"lharc113/long.lzh", "-lh1-"},      {"larc333/lz5.lzs", "-lz5-"},
     {"larc333/long.lzs", "-lz5-"},      {"larc333/initial.lzs", "-lz5-"},  {"larc333/lz4.lzs", "-lz4-"},
     {"generated/lzs/lzs.lzs", "-lzs-"}, {"generated/lzs/long.lzs", "-lzs-"}, {"pmarc2/pm0.pma", "-pm0-"},
+    {"pmarc2/pm2.pma", "-pm2-"},        {"pmarc2/long.pma", "-pm2-"},        {"pmarc2/comment.pma", "-pm2-"},
+    {"pmarc2/sfx.com", "-pm2-"},        {"generated/pm1/pm1.pma", "-pm1-"},
 };
 
 void PrintTo(const Sample& sample, std::ostream* out) { *out << sample.path; }
@@ -121,11 +124,13 @@ std::string SampleTestName(const Sample& sample) {
 INSTANTIATE_TEST_SUITE_P(OlderArchivers, SampleArchive, testing::ValuesIn(kSamples),
                          [](const auto& info) { return SampleTestName(info.param); });
 
-// The compressed samples that are short enough to decode many times over.
+// The compressed samples that are short enough to decode many times over,
+// and whose first member starts the file (no self-extractor's program).
 std::vector<Sample> ShortCompressedSamples() {
     std::vector<Sample> samples;
     for (const Sample& sample : kSamples)
-        if (lha::FindMethod(sample.method)->kind != lha::MethodKind::Stored && fs::file_size(Samples() / sample.path) < 20000)
+        if (lha::FindMethod(sample.method)->kind != lha::MethodKind::Stored &&
+            fs::file_size(Samples() / sample.path) < 20000 && fs::path(sample.path).stem() != "sfx")
             samples.push_back(sample);
     return samples;
 }
@@ -133,7 +138,8 @@ std::vector<Sample> ShortCompressedSamples() {
 class CompressedSample : public testing::TestWithParam<Sample> {};
 
 // A member's size ends the decoding: a smaller size than the header's gives
-// the first bytes of the member, or an error where a match would run past it.
+// the first bytes of the member, or an error where a match would run past it;
+// PMarc's methods, which mark no end, stop inside a copy instead.
 TEST_P(CompressedSample, ASmallerSizeGivesThePrefixOrAnOverrun) {
     std::vector<uint8_t> bytes = fixtures::ReadFile(Samples() / GetParam().path);
     lha::MemoryReader reader(bytes);
@@ -159,7 +165,11 @@ TEST_P(CompressedSample, ASmallerSizeGivesThePrefixOrAnOverrun) {
             ++overruns;
         }
     }
-    EXPECT_GT(overruns, 0);
+    lha::MethodKind kind = lha::FindMethod(header->method)->kind;
+    if (kind == lha::MethodKind::PmarcFixed || kind == lha::MethodKind::PmarcTables)
+        EXPECT_EQ(overruns, 0);
+    else
+        EXPECT_GT(overruns, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(OlderArchivers, CompressedSample, testing::ValuesIn(ShortCompressedSamples()),
@@ -188,20 +198,22 @@ TEST_P(ArchiveFile, DamagedDataIsAnErrorOrChangesNothing) {
     // Flip bytes inside the data of each member that has some. The first two
     // bytes of compressed data are the first block's code count: a larger
     // count than the member needs is harmless, so they are left alone. Small
-    // members are passed over. In repetitive data a flip may turn a match into
-    // another that copies the same bytes: then the files must be the same.
+    // members are passed over, but in a small archive. In repetitive data a
+    // flip may turn a match into another that copies the same bytes: then the
+    // files must be the same.
+    const uint64_t smallMember = bytes.size() < 1024 ? 16 : 600;
     lha::MemoryReader reader(bytes);
     lha::ArchiveReader archive(reader);
     size_t offset = 0;
     std::vector<size_t> spots;
     while (auto header = archive.Next()) {
         offset += header->headerSize;
-        if (header->compressedSize < 600) {
+        if (header->compressedSize < smallMember) {
             offset += header->compressedSize;
             continue;
         }
         uint64_t first = lha::FindMethod(header->method)->kind == lha::MethodKind::Stored ? 0 : 2;
-        for (uint64_t at = first; at < header->compressedSize; at += header->compressedSize / 5 + 1)
+        for (uint64_t at = first; at < header->compressedSize; at += header->compressedSize / 6 + 1)
             spots.push_back(offset + at);
         offset += header->compressedSize;
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -167,6 +168,9 @@ TEST(LzhToolSafety, AbsolutePathsLandBelowTheFolderAndLinksAreNotMade) {
                                      craft::Level2(climbingLink),
                                      craft::Level0(craft::Stored("etc/passwd", "mine")),
                                      craft::Level0(craft::Stored("/tmp/\x1b]2;title\x07", "escape")),
+                                     craft::Level0(craft::Stored("Work:dir/amiga.txt", "amiga")),
+                                     craft::Level2(craft::Stored("either/or.txt", "slash")),
+                                     craft::Level0(craft::Stored("what?.txt", "kept")),
                                      craft::Level0(craft::Stored("after.txt", "after")),
                                  }));
     Outcome run = Lzh("x " + Quote(archive) + " " + Quote(folder / "out"));
@@ -183,14 +187,84 @@ TEST(LzhToolSafety, AbsolutePathsLandBelowTheFolderAndLinksAreNotMade) {
                                                        {"etc/passwd", text("mine")},
                                                        {"tmp/", {}},
                                                        {"tmp/\x1b]2;title\x07", text("escape")},
+                                                       {"Work/", {}},
+                                                       {"Work/dir/", {}},
+                                                       {"Work/dir/amiga.txt", text("amiga")},
+                                                       {"either_or.txt", text("slash")},
+                                                       {"what?.txt", text("kept")},
                                                    }));
     for (const char* warned : {"/Macintosh HD/Games/Read Me: an absolute path", "/abs/f.txt: an absolute path",
                                "lib.so|/etc/passwd: a symbolic link", "ln: a symbolic link",
-                               "etc|../../etc: a symbolic link", "/tmp/?]2;title?: an absolute path"})
+                               "etc|../../etc: a symbolic link", "/tmp/?]2;title?: an absolute path",
+                               "Work:dir/amiga.txt: an absolute path",
+                               "either/or.txt: a name this system cannot hold, extracted as either_or.txt"})
         EXPECT_NE(run.standardError.find(warned), std::string::npos) << warned << " in " << run.standardError;
     EXPECT_EQ(run.standardError.find('\x1b'), std::string::npos) << run.standardError;
-    EXPECT_EQ(run.standardOutput, archive.string() + ": 5 files extracted, 45 bytes, all CRCs good\n");
+    EXPECT_EQ(run.standardError.find("what?.txt"), std::string::npos) << run.standardError;
+    EXPECT_EQ(run.standardOutput, archive.string() + ": 8 files extracted, 59 bytes, all CRCs good\n");
     EXPECT_FALSE(fs::exists("/Macintosh HD"));
+    fs::remove_all(folder);
+}
+
+// A folder to extract into that is a file fails before the archive is
+// read: even a missing archive is not the error then.
+TEST(LzhToolSafety, AFileAsTheFolderFailsAtOnce) {
+    fs::path folder = fixtures::TempFolder("file-as-folder");
+    fixtures::WriteFile(folder / "file", {'x'});
+    for (const fs::path& archive : {fixtures::Folder() / "l15.lzh", folder / "missing.lzh"}) {
+        Outcome run = Lzh("x " + Quote(archive) + " " + Quote(folder / "file"));
+        EXPECT_EQ(run.status, 1) << archive;
+        EXPECT_NE(run.standardError.find("is a file, not a folder to extract into"), std::string::npos)
+            << archive << ": " << run.standardError;
+        EXPECT_EQ(fixtures::ReadFile(folder / "file"), (std::vector<uint8_t>{'x'}));
+    }
+    fs::remove_all(folder);
+}
+
+// A set of volumes, NAME.001 and on, is read as the archive that joining
+// them gives; a missing last volume, or a cut one, is named.
+TEST(LzhToolVolumes, ReadsTheWholeSetAndNamesAMissingOrDamagedVolume) {
+    fs::path folder = fixtures::TempFolder("volumes");
+    const std::vector<uint8_t> whole = fixtures::ReadFile(fixtures::Folder() / "l27.lzh");
+    const size_t part = whole.size() / 3;
+    auto writeSet = [&](const fs::path& set) {
+        fs::create_directories(set);
+        for (int volume = 0; volume < 3; ++volume) {
+            size_t from = volume * part, to = volume == 2 ? whole.size() : from + part;
+            fixtures::WriteFile(set / ("Game.00" + std::to_string(volume + 1)),
+                                std::vector<uint8_t>(whole.begin() + static_cast<ptrdiff_t>(from),
+                                                     whole.begin() + static_cast<ptrdiff_t>(to)));
+        }
+        return set / "Game.001";
+    };
+    const fs::path first = writeSet(folder / "set");
+    EXPECT_EQ(Lzh("t " + Quote(first)).status, 0);
+    Outcome listed = Lzh("l " + Quote(first));
+    EXPECT_EQ(listed.status, 0);
+    EXPECT_EQ(LastLine(listed.standardOutput), LastLine(Lzh("l " + Quote(fixtures::Folder() / "l27.lzh")).standardOutput));
+    ASSERT_EQ(Lzh("x " + Quote(first) + " " + Quote(folder / "out")).status, 0);
+    EXPECT_EQ(fixtures::Snapshot(folder / "out"), fixtures::Snapshot(fixtures::Tree()));
+
+    const struct {
+        const char* what;
+        std::function<void(const fs::path& set)> damage;
+        const char* named;
+    } cases[] = {
+        {"the last volume missing", [](const fs::path& set) { fs::remove(set / "Game.003"); },
+         "the set ends with Game.002: Game.003 is missing, or a volume is short"},
+        {"the middle volume cut", [&](const fs::path& set) { fs::resize_file(set / "Game.002", part - 1000); },
+         "Game.00"},
+    };
+    for (const auto& c : cases) {
+        const fs::path set = folder / "damaged";
+        fs::remove_all(set);
+        c.damage(writeSet(set).parent_path());
+        for (const char* command : {"t ", "x "}) {
+            Outcome run = Lzh(command + Quote(set / "Game.001") + (command[0] == 'x' ? " " + Quote(folder / "x") : ""));
+            EXPECT_EQ(run.status, 1) << c.what;
+            EXPECT_NE(run.standardError.find(c.named), std::string::npos) << c.what << ": " << run.standardError;
+        }
+    }
     fs::remove_all(folder);
 }
 

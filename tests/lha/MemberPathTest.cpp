@@ -82,6 +82,60 @@ TEST(MemberPath, PlansAbsolutePathsBelowTheFolderAndPassesLinksOver) {
     }
 }
 
+lha::Header Level2(lha::Header header) {
+    header.level = 2;
+    return header;
+}
+
+// Names that the file system cannot hold are extracted with '_' for each
+// character it cannot hold; a level 2 name part may hold a '/', which no
+// system can. An Amiga volume stays the first folder, as a disk's name does.
+TEST(MemberPath, ReplacesWhatTheSystemCannotHoldAndKeepsAnAmigaVolumeAsAFolder) {
+    const struct {
+        const char* what;
+        lha::Header header;
+        lha::NameRules rules;
+        Steps steps;
+        bool renamed;
+        bool rootDropped;
+    } cases[] = {
+        {"a Windows name", Member("-lh0-", "", "dir/Read Me.txt"), lha::NameRules::Windows, {"dir", "Read Me.txt"},
+         false, false},
+        {"what Windows cannot hold", Member("-lh0-", "", "a?b*c<d>e\"f|g"), lha::NameRules::Windows,
+         {"a_b_c_d_e_f_g"}, true, false},
+        {"control characters", Member("-lh0-", "", "tab\there\x7f"), lha::NameRules::Windows, {"tab_here\x7f"},
+         true, false},
+        {"a dot and blanks at the end", Member("-lh0-", "", "folder. /name. ."), lha::NameRules::Windows,
+         {"folder__", "name___"}, true, false},
+        {"a '|' that is a double-byte character's second byte", Member("-lh0-", "", "\x83\x7C.txt"),
+         lha::NameRules::Windows, {"\x83\x7C.txt"}, false, false},
+        {"kept where the system holds it", Member("-lh0-", "", "a?b. "), lha::NameRules::Posix, {"a?b. "}, false,
+         false},
+        {"'/' in a level 2 name", Level2(Member("-lh5-", "docs\xff", "either/or.txt")), lha::NameRules::Posix,
+         {"docs", "either_or.txt"}, true, false},
+        {"'/' in a level 2 folder name", Level2(Member("-lh5-", "AC/DC\xff", "song")), lha::NameRules::Windows,
+         {"AC_DC", "song"}, true, false},
+        {"Amiga volume", Member("-lh5-", "", "Work:dir/file"), lha::NameRules::Windows, {"Work", "dir", "file"},
+         false, true},
+        {"Amiga volume in a level 2 folder", Level2(Member("-lh5-", "DH0:\xff" "c\xff", "Dir")),
+         lha::NameRules::Posix, {"DH0", "c", "Dir"}, false, true},
+        {"the destination folder as '.'", Level2(Member("-lhd-", ".\xff", "")), lha::NameRules::Windows, {}, false,
+         false},
+        {"the destination folder as '.', level 0", Member("-lhd-", "", "."), lha::NameRules::Windows, {}, false,
+         false},
+    };
+    for (const auto& c : cases) {
+        try {
+            lha::MemberPlan plan = lha::PlanMember(c.header, IsShiftJisLead, c.rules);
+            EXPECT_EQ(plan.steps, c.steps) << c.what;
+            EXPECT_EQ(plan.renamed, c.renamed) << c.what;
+            EXPECT_EQ(plan.rootDropped, c.rootDropped) << c.what;
+        } catch (const lha::Error& error) {
+            ADD_FAILURE() << c.what << ": " << error.what();
+        }
+    }
+}
+
 TEST(MemberPath, RefusesNamesThatStayUnsafe) {
     const std::vector<std::pair<lha::Header, const char*>> unsafe = {
         {Member("-lh0-", "", "../evil.txt"), "\"..\""},
@@ -101,6 +155,13 @@ TEST(MemberPath, RefusesNamesThatStayUnsafe) {
         {Member("-lh0-", "", "lpt1"), "device"},
         {Member("-lh0-", "", ""), "no name"},
         {WithData(Member("-lh0-", "", "\\/")), "no name"},
+        // Windows reads these as devices or steps out, whatever '_' would make of them.
+        {Member("-lh0-", "", "CON."), "device"},
+        {Member("-lh0-", "", "dir/aux .txt"), "device"},
+        {Member("-lh0-", "", "a/ . /b"), "\"..\""},
+        // A drive letter is no Amiga volume, nor is a file's stream.
+        {Member("-lh0-", "", "C:dir/file"), "drive"},
+        {Member("-lh0-", "", "Work:a:b/file"), "drive"},
     };
     for (const auto& [header, why] : unsafe) {
         try {

@@ -1,8 +1,7 @@
 // Archives written by other LHA programs (tests/lha/samples): whatever lhasa
 // extracts, lzh extracts to the same files, names compared without regard to
 // case, unless it refuses a name for safety; and whatever the archive, lzh
-// never writes outside its destination. A member whose method lzh does not decode yet is reported as
-// a skip, so that it is checked as soon as the method is there.
+// never writes outside its destination.
 
 #include "tests/lha/Fixtures.h"
 #include "tests/lha/Shell.h"
@@ -53,13 +52,6 @@ bool HasLinks(const fs::path& root) {
     return false;
 }
 
-// Methods that lzh is still to learn.
-bool PendingMethod(const std::string& output) {
-    for (const char* method : {"-lh1-", "-lzs-", "-lz4-", "-lz5-", "-pm0-", "-pm1-", "-pm2-"})
-        if (output.find(std::string("unsupported method ") + method) != std::string::npos) return true;
-    return false;
-}
-
 class Sample : public testing::TestWithParam<std::string> {};
 
 TEST_P(Sample, ExtractsWhatLhasaExtracts) {
@@ -78,19 +70,15 @@ TEST_P(Sample, ExtractsWhatLhasaExtracts) {
     EXPECT_EQ(besides, std::vector<fs::path>{ours});
     EXPECT_FALSE(HasLinks(ours));
 
-    bool pending = false;
     if (!lhasaExtracts) {
         // a damaged or hostile archive: that nothing escaped is all to check
     } else if (run.status != 0 && run.output.find("unsafe name") != std::string::npos) {
         EXPECT_TRUE(fs::is_empty(ours)) << "a refused name stops the archive before anything is written";
-    } else if (run.status != 0 && PendingMethod(run.output)) {
-        pending = true;
     } else {
         EXPECT_EQ(run.status, 0) << run.output;
         EXPECT_EQ(Contents(ours), Contents(theirs));
     }
     fs::remove_all(work);
-    if (pending) GTEST_SKIP() << "a method lzh does not decode yet: " << run.output;
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherArchivers, Sample, testing::ValuesIn(SampleNames()), [](const auto& info) {

@@ -68,4 +68,32 @@ TEST(PathTextTest, SplitStepsAndContainsCharacterSeeOnlyBackslashesOfTheirOwn) {
     EXPECT_TRUE(platform::ContainsCharacter(Narrow(L"ソ\\表"), '\\'));
 }
 
+// The one rule for a path's root: a drive letter with its backslash or a
+// share; nothing for relative, drive-relative and device paths. A 0x5C that
+// is a character's second byte ends no server or share name (code page 932).
+TEST(PathTextTest, DrivePartAndFullPathRootEndWhereThePathsRootEnds) {
+    const struct {
+        const wchar_t* path;
+        const wchar_t* drive;
+        const wchar_t* root;
+    } cases[] = {
+        {L"C:\\Games\\Foo", L"C:", L"C:\\"},
+        {L"c:\\", L"c:", L"c:\\"},
+        {L"C:Games", L"C:", L""},
+        {L"1:\\x", L"1:", L""},
+        {L"\\\\server\\share\\dir", L"\\\\server\\share", L"\\\\server\\share\\"},
+        {L"\\\\server\\share", L"\\\\server\\share", L"\\\\server\\share\\"},
+        {L"\\\\server\\", L"\\\\server\\", L""},
+        {L"\\\\server\\..\\x", L"\\\\server\\..", L""},
+        {L"\\\\?\\C:\\x", L"\\\\?\\C:", L""},
+        {L"\\\\表\\ソ\\x", L"\\\\表\\ソ", L"\\\\表\\ソ\\"},
+        {L"\\Games", L"", L""},
+        {L"Games\\Foo", L"", L""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(platform::DrivePart(Narrow(c.path)), Narrow(c.drive)) << Narrow(c.path);
+        EXPECT_EQ(platform::FullPathRoot(Narrow(c.path)), Narrow(c.root)) << Narrow(c.path);
+    }
+}
+
 }  // namespace

@@ -314,6 +314,11 @@ TEST_F(Medium, TheCheckNamesTheFirstDamagedDisk) {
         {"volume 3 missing", [](const fs::path& out) { fs::remove(out / "disk3/Sample.003"); }, "disk 3 is damaged"},
         {"volume 3 cut short", [&](const fs::path& out) { resize(out / "disk3/Sample.003", -100); },
          "disk 3 is damaged"},
+        // A volume before the last has the size of its disk: the short one is named, not the disks after it.
+        {"volume 2 cut short", [&](const fs::path& out) { resize(out / "disk2/Sample.002", -1000); },
+         "disk2/Sample.002 holds"},
+        {"volume 1 cut short", [&](const fs::path& out) { resize(out / "disk1/Sample.001", -3); },
+         "disk 1 is damaged"},
         {"bytes after the end on disk 3", [&](const fs::path& out) { resize(out / "disk3/Sample.003", 7); },
          "disk 3 is damaged"},
         {"the library missing from disk 1", [](const fs::path& out) { fs::remove(out / "disk1/UNLHA32.DLL"); },

@@ -198,6 +198,9 @@ TEST_F(Unlha, AbsolutePathsLandBelowTheFolderAndLinksAreNamedNotMade) {
                               craft::Level0(craft::Stored("\\Macintosh HD\\Games\\Read Me", "disk name")),
                               craft::Level0(linkEntry),
                               craft::Level2(linkByMode),
+                              craft::Level0(craft::Stored("Work:dir\\amiga.txt", "amiga volume")),
+                              craft::Level0(craft::Stored("what?\\is \"it\".", "held as _")),
+                              craft::Level2(craft::Stored("either/or", "slash")),
                               craft::Level0(craft::Stored("after.txt", "after")),
                           }));
     std::string message;
@@ -206,6 +209,12 @@ TEST_F(Unlha, AbsolutePathsLandBelowTheFolderAndLinksAreNamedNotMade) {
                                              {"Macintosh HD\\", ""},
                                              {"Macintosh HD\\Games\\", ""},
                                              {"Macintosh HD\\Games\\Read Me", "disk name"},
+                                             {"Work\\", ""},
+                                             {"Work\\dir\\", ""},
+                                             {"Work\\dir\\amiga.txt", "amiga volume"},
+                                             {"what_\\", ""},
+                                             {"what_\\is _it__", "held as _"},
+                                             {"either_or", "slash"},
                                              {"after.txt", "after"},
                                              {"rooted.txt", "rooted"},
                                              {"server\\", ""},
@@ -213,9 +222,13 @@ TEST_F(Unlha, AbsolutePathsLandBelowTheFolderAndLinksAreNamedNotMade) {
                                              {"server\\share\\x.txt", "server"},
                                          }));
     EXPECT_FALSE(Exists("C:\\rooted.txt"));
-    EXPECT_EQ(message, platform::FormatText(library.Text(IDS_EXTRACTED).c_str(), 4) + "\r\n" +
+    const std::string renamedAs = library.Text(IDS_RENAMED_AS);
+    EXPECT_EQ(message, platform::FormatText(library.Text(IDS_EXTRACTED).c_str(), 7) + "\r\n" +
                            platform::FormatText(library.Text(IDS_LINKS_SKIPPED).c_str(), 2) +
-                           " lib.so|C:\\Windows\\win.ini, ln");
+                           " lib.so|C:\\Windows\\win.ini, ln\r\n" +
+                           platform::FormatText(library.Text(IDS_RENAMED).c_str(), 2) + " " +
+                           platform::FormatText(renamedAs.c_str(), "what?\\is \"it\".", "what_\\is _it__") + ", " +
+                           platform::FormatText(renamedAs.c_str(), "either/or", "either_or"));
     EXPECT_EQ(library.Call("t " + Quoted(archive), nullptr, &message), unlha32::kSuccess) << message;
 }
 
@@ -223,7 +236,7 @@ struct Failing {
     const char* what;
     std::string command;
     int code;
-    const char* inMessage;
+    std::string inMessage;
 };
 
 TEST_F(Unlha, ReturnsTheDocumentedCodeWithAMessageNamingTheProblem) {
@@ -238,30 +251,42 @@ TEST_F(Unlha, ReturnsTheDocumentedCodeWithAMessageNamingTheProblem) {
     WriteArchive(scratch / "crc.lzh", craft::Archive({craft::Level0(craft::Stored("fine.txt", "fine")), craft::Level0(wrong)}));
     testsupport::WriteFileBytes(scratch / "text.lzh", "This is a text file, not an archive.\r\n");
     craft::Member other = craft::Stored("old.dat", "data");
-    other.method = "-pm2-";
+    other.method = "-lh2-";
     WriteArchive(scratch / "method.lzh", craft::Archive({craft::Level0(other)}));
     testsupport::WriteFileBytes(scratch / "a-file", "in the way");
 
     const std::string out = Quoted(scratch / "out\\");
+    // The message is the string table's text for the code, then what it
+    // concerns: the member, the file, and the system's own text for it.
     const std::vector<Failing> cases = {
-        {"missing archive", "x " + Quoted(scratch / "none.lzh") + " " + out, unlha32::kCannotOpenArchive, "none.lzh"},
-        {"not an archive", "x " + Quoted(scratch / "text.lzh") + " " + out, unlha32::kNotAnArchive, "no LHA header"},
+        {"missing archive", "x " + Quoted(scratch / "none.lzh") + " " + out, unlha32::kCannotOpenArchive,
+         ": " + scratch / "none.lzh" + " ("},
+        {"not an archive", "x " + Quoted(scratch / "text.lzh") + " " + out, unlha32::kNotAnArchive, ""},
         {"truncated archive", "x " + Quoted(scratch / "cut.lzh") + " " + out, unlha32::kDamagedArchive, ""},
-        {"CRC error", "x " + Quoted(scratch / "crc.lzh") + " " + out, unlha32::kCrcError, "wrong.txt: CRC error"},
-        {"unsupported method", "x " + Quoted(scratch / "method.lzh") + " " + out, unlha32::kUnsupportedMethod, "-pm2-"},
-        {"folder blocked by a file", "x " + Quoted(big) + " " + Quoted(scratch / "a-file\\sub\\"), unlha32::kCannotWrite,
-         "a-file"},
-        {"unknown command", "q " + Quoted(big), unlha32::kBadCommand, "\"q\""},
-        {"unknown option", "x -z " + Quoted(big), unlha32::kBadCommand, "-z"},
-        {"no archive", "x -+", unlha32::kBadCommand, "no archive"},
-        {"too many names", "x a b c", unlha32::kBadCommand, "\"c\""},
-        {"empty command line", "", unlha32::kBadCommand, "no command"},
+        {"CRC error", "x " + Quoted(scratch / "crc.lzh") + " " + out, unlha32::kCrcError, ": wrong.txt"},
+        {"unsupported method", "x " + Quoted(scratch / "method.lzh") + " " + out, unlha32::kUnsupportedMethod,
+         ": old.dat"},
+        {"folder blocked by a file", "x " + Quoted(big) + " " + Quoted(scratch / "a-file\\sub\\"),
+         unlha32::kCannotWrite, ": " + scratch / "a-file\\sub ("},
+        {"unknown command", "q " + Quoted(big), unlha32::kBadCommand, ": q"},
+        {"unknown option", "x -z " + Quoted(big), unlha32::kBadCommand, ": -z"},
+        {"no archive", "x -+", unlha32::kBadCommand, ""},
+        {"too many names", "x a b c", unlha32::kBadCommand, ": c"},
+        {"empty command line", "", unlha32::kBadCommand, ""},
     };
     for (const Failing& c : cases) {
         std::string message;
         EXPECT_EQ(library.Call(c.command, nullptr, &message), c.code) << c.what << ": " << message;
-        EXPECT_EQ(message.rfind(library.Text(IDS_RESULT_BASE + c.code), 0), 0u) << c.what << ": " << message;
+        const std::string text = library.Text(IDS_RESULT_BASE + c.code);
+        EXPECT_EQ(message.rfind(text, 0), 0u) << c.what << ": " << message;
         EXPECT_NE(message.find(c.inMessage), std::string::npos) << c.what << ": " << message;
+        // Nothing of the codec's English: after the detail only the system's text in parentheses.
+        if (c.inMessage.empty()) {
+            EXPECT_EQ(message, text) << c.what;
+        } else if (c.inMessage.back() != '(') {
+            EXPECT_EQ(message, text + c.inMessage) << c.what;
+        }
+        EXPECT_EQ(message.find("error "), std::string::npos) << c.what << ": " << message;
     }
     // The damaged file is removed; the one before it stays.
     EXPECT_EQ(testsupport::ReadFileBytes(scratch / "out\\fine.txt"), "fine");

@@ -1,6 +1,7 @@
 #include "tools/lzh/Extractor.h"
 
 #include "tools/common/Files.h"
+#include "tools/common/VolumeChain.h"
 
 #include "lha/Archive.h"
 #include "lha/Extraction.h"
@@ -32,6 +33,13 @@ std::optional<int64_t> UnixSeconds(const lha::MemberTime& time) {
     }
     return std::nullopt;
 }
+
+// The names that this system's files can hold.
+#ifdef _WIN32
+constexpr lha::NameRules kNames = lha::NameRules::Windows;
+#else
+constexpr lha::NameRules kNames = lha::NameRules::Posix;
+#endif
 
 // Names are the archive's bytes, as the peers on this system write them.
 tools::fs::path Below(const tools::fs::path& root, const std::vector<std::string>& steps) {
@@ -83,6 +91,9 @@ public:
     void RootDropped(const std::string& member) override {
         out_ << "lzh: warning: " << member << ": an absolute path, extracted below the folder\n";
     }
+    void Renamed(const std::string& member, const std::string& as) override {
+        out_ << "lzh: warning: " << member << ": a name this system cannot hold, extracted as " << as << "\n";
+    }
 
 private:
     std::ostream& out_;
@@ -90,10 +101,7 @@ private:
 
 Totals Found(const lha::Extraction& extraction) { return {extraction.Found().files, extraction.Found().bytes, 0}; }
 
-}  // namespace
-
-Totals List(const std::string& archive, std::ostream& out) {
-    tools::InputFile file(tools::PathFromUtf8(archive));
+Totals ListMembers(lha::ByteReader& file, std::ostream& out) {
     lha::ArchiveReader reader(file);
     char line[128];
     std::snprintf(line, sizeof line, "%12s %12s %-5s %-4s %-19s %s\n", "size", "packed", "meth", "crc", "time", "name");
@@ -121,21 +129,61 @@ Totals List(const std::string& archive, std::ostream& out) {
     return totals;
 }
 
+// Runs `job` over the archive; over the whole set when it names a set's first
+// volume (NAME.001, NAME.002, ...: as many as there are), whose errors then
+// name the volume they were met in, or the end of the set.
+template <typename Job>
+Totals Reading(const std::string& archive, Job&& job) {
+    const tools::fs::path path = tools::PathFromUtf8(archive);
+    std::vector<tools::fs::path> volumes = tools::IsFirstVolume(path) ? tools::FindVolumeSet(path)
+                                                                      : std::vector<tools::fs::path>{};
+    if (volumes.size() < 2) {
+        tools::InputFile file(path);
+        return job(file);
+    }
+    tools::VolumeChain chain(std::move(volumes));
+    try {
+        return job(chain);
+    } catch (const lha::Error& error) {
+        if (error.Kind() == lha::ErrorKind::Write) throw;
+        const size_t last = chain.Volumes() - 1;
+        const std::string where =
+            chain.Offset() >= chain.Size()
+                ? "; the set ends with " + tools::Utf8(chain.Path(last).filename()) + ": " +
+                      tools::Utf8(tools::VolumePath(path, static_cast<int>(last) + 2).filename()) +
+                      " is missing, or a volume is short"
+                : " (in " + tools::Utf8(chain.Path(chain.VolumeAt(chain.Offset())).filename()) + ")";
+        throw lha::Error(error.Kind(), error.what() + where);
+    }
+}
+
+}  // namespace
+
+Totals List(const std::string& archive, std::ostream& out) {
+    return Reading(archive, [&](lha::RewindableReader& file) { return ListMembers(file, out); });
+}
+
 Totals Test(const std::string& archive) {
-    tools::InputFile file(tools::PathFromUtf8(archive));
-    lha::Extraction extraction(file, {});
-    lha::ExtractionListener quiet;
-    extraction.Test(quiet);
-    return Found(extraction);
+    return Reading(archive, [&](lha::RewindableReader& file) {
+        lha::Extraction extraction(file, {lha::NoLeadBytes, '/', false, kNames});
+        lha::ExtractionListener quiet;
+        extraction.Test(quiet);
+        return Found(extraction);
+    });
 }
 
 Totals Extract(const std::string& archive, const std::string& folder, std::ostream& warnings) {
-    tools::InputFile file(tools::PathFromUtf8(archive));
-    lha::Extraction extraction(file, {lha::NoLeadBytes, '/', true});
-    Folder destination(folder.empty() ? tools::fs::path(".") : tools::PathFromUtf8(folder));
-    Warnings listener(warnings);
-    extraction.ExtractTo(destination, listener);
-    return Found(extraction);
+    const tools::fs::path root = folder.empty() ? tools::fs::path(".") : tools::PathFromUtf8(folder);
+    std::error_code error;
+    if (tools::fs::exists(root, error) && !tools::fs::is_directory(root, error))
+        throw lha::Error(lha::ErrorKind::Write, folder + " is a file, not a folder to extract into");
+    return Reading(archive, [&](lha::RewindableReader& file) {
+        lha::Extraction extraction(file, {lha::NoLeadBytes, '/', true, kNames});
+        Folder destination(root);
+        Warnings listener(warnings);
+        extraction.ExtractTo(destination, listener);
+        return Found(extraction);
+    });
 }
 
 }  // namespace lzh

@@ -15,6 +15,10 @@ struct Totals {
     uint64_t packed = 0;   // l only: their size in the archive
 };
 
+// Each command reads, for a first volume NAME.001, the whole set NAME.001,
+// NAME.002, ... as far as it goes; an error then names the volume it was met
+// in, or the end of the set.
+
 // Lists the members: size, packed size, method, CRC, time and path; then a
 // totals line.
 Totals List(const std::string& archive, std::ostream& out);

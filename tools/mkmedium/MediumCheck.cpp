@@ -1,5 +1,6 @@
 #include "tools/mkmedium/MediumCheck.h"
 
+#include "tools/mkmedium/Medium.h"
 #include "tools/mkmedium/MediumImage.h"
 #include "tools/mkmedium/MediumLayout.h"
 #include "tools/mkmedium/Settings.h"
@@ -7,6 +8,7 @@
 #include "tools/common/CodePage.h"
 #include "tools/common/Command.h"
 #include "tools/common/Files.h"
+#include "tools/common/VolumeChain.h"
 
 #include "lha/Archive.h"
 #include "lha/Error.h"
@@ -27,41 +29,25 @@ using tools::Utf8;
 struct Volume {
     int disk;
     fs::path path;
-    uint64_t end;  // archive offset after this volume
+    uint64_t size;
 };
 
-// The volumes read one after the other as the joined archive.
-class VolumeChain : public lha::ByteReader {
+// The volumes, read one after the other as the joined archive, and the disk
+// that each lies on.
+class DiskChain : public tools::VolumeChain {
 public:
-    explicit VolumeChain(std::vector<Volume> volumes) : volumes_(std::move(volumes)) {}
-
-    size_t Read(uint8_t* buffer, size_t size) override {
-        while (index_ < volumes_.size()) {
-            if (!file_) file_ = std::make_unique<tools::InputFile>(volumes_[index_].path);
-            size_t got = file_->Read(buffer, size);
-            if (got > 0) {
-                offset_ += got;
-                return got;
-            }
-            file_.reset();
-            ++index_;
-        }
-        return 0;
-    }
-    uint64_t Offset() const { return offset_; }
-    uint64_t Size() const { return volumes_.empty() ? 0 : volumes_.back().end; }
+    explicit DiskChain(const std::vector<Volume>& volumes) : VolumeChain(Paths(volumes)), volumes_(volumes) {}
     // The disk that holds the archive byte at `offset` (the last disk past the end).
-    int DiskAt(uint64_t offset) const {
-        for (const Volume& volume : volumes_)
-            if (offset < volume.end) return volume.disk;
-        return volumes_.back().disk;
-    }
+    int DiskAt(uint64_t offset) const { return volumes_[VolumeAt(offset)].disk; }
 
 private:
+    static std::vector<fs::path> Paths(const std::vector<Volume>& volumes) {
+        std::vector<fs::path> paths;
+        for (const Volume& volume : volumes) paths.push_back(volume.path);
+        return paths;
+    }
+
     std::vector<Volume> volumes_;
-    size_t index_ = 0;
-    std::unique_ptr<tools::InputFile> file_;
-    uint64_t offset_ = 0;
 };
 
 std::string Readable(const std::string& bytes, unsigned codePage) {
@@ -93,12 +79,11 @@ Layout FindLayout(const fs::path& out, const Shown& shown) {
 
 std::vector<Volume> FindVolumes(const fs::path& out, const Layout& layout, const Settings& settings) {
     std::vector<Volume> volumes;
-    uint64_t end = 0;
     auto add = [&](int disk, const fs::path& path) {
         std::error_code error;
         uint64_t size = fs::file_size(path, error);
         if (error) throw DamagedDisk(disk, layout.shown(path) + " is missing or unreadable");
-        volumes.push_back({disk, path, end += size});
+        volumes.push_back({disk, path, size});
     };
     if (settings.diskNumber <= 0) {
         add(1, layout.disk1 / tools::PathFromUtf8(ArchiveName(settings.projectName)));
@@ -111,7 +96,43 @@ std::vector<Volume> FindVolumes(const fs::path& out, const Layout& layout, const
     return volumes;
 }
 
-std::string DiskRange(const VolumeChain& chain, uint64_t from, uint64_t to) {
+// Every volume but the last fills its floppy: disk 1 after its programs and
+// settings, each further disk whole. A volume before the last that is
+// shorter was cut, and shifts what follows onto the wrong disks, so it is
+// named before any member is read. The floppy's kind is the one whose
+// volumes these are (volume 1 or a middle one fills it exactly).
+void CheckFullVolumes(const std::vector<Volume>& volumes, const Layout& layout) {
+    if (!layout.floppies || volumes.size() < 2) return;
+    std::vector<uint64_t> sizes;
+    for (const Volume& volume : volumes) sizes.push_back(volume.size);
+    std::vector<uint64_t> disk1Files;
+    for (const char* file : {kSetupProgram, kArchiverLibrary, kSettingsFileName}) {
+        std::error_code error;
+        disk1Files.push_back(fs::file_size(layout.disk1 / file, error));
+    }
+    for (const char* name : {"1.44m", "1.2m", "720k"}) {
+        const MediumKind kind = *FindMediumKind(name);
+        // What mkmedium would cut an archive long enough for these disks into.
+        std::vector<uint64_t> full;
+        try {
+            full = PlanVolumes(kind, uint64_t{kind.capacity} * volumes.size(), disk1Files);
+        } catch (const std::runtime_error&) {
+            continue;  // disk 1's files alone do not fit a disk of this kind
+        }
+        bool fits = false;
+        for (size_t i = 0; i + 1 < sizes.size(); ++i) fits |= sizes[i] == full[i];
+        if (!fits) continue;
+        for (size_t i = 0; i + 1 < sizes.size(); ++i)
+            if (sizes[i] < full[i])
+                throw DamagedDisk(volumes[i].disk, layout.shown(volumes[i].path) + " holds " +
+                                                       std::to_string(sizes[i]) + " bytes, where a volume before the "
+                                                       "last fills its " + kind.name + " disk with " +
+                                                       std::to_string(full[i]) + ": it was cut short");
+        return;
+    }
+}
+
+std::string DiskRange(const DiskChain& chain, uint64_t from, uint64_t to) {
     int first = chain.DiskAt(from), last = chain.DiskAt(to > from ? to - 1 : from);
     return first == last ? "" : " (the member lies on disks " + std::to_string(first) + " to " + std::to_string(last) + ")";
 }
@@ -130,7 +151,9 @@ CheckResult CheckFiles(const fs::path& out, unsigned codePage, const std::functi
         if (!fs::is_regular_file(layout.disk1 / program))
             throw DamagedDisk(1, shown(layout.disk1 / program) + " is missing");
 
-    VolumeChain chain(FindVolumes(out, layout, settings));
+    std::vector<Volume> volumes = FindVolumes(out, layout, settings);
+    CheckFullVolumes(volumes, layout);
+    DiskChain chain(volumes);
     lha::ArchiveReader reader(chain);
     lha::NullWriter sink;
     CheckResult result;
