@@ -1,6 +1,7 @@
 // Any bytes as one member's data, decoded with each method the codec knows
-// (a method added to the list is fuzzed with it). The first two bytes give
-// the size to decode, so that the fuzzer chooses how long each run takes.
+// (a method added to the list is fuzzed with it; one that is known by name
+// only is refused as unsupported). The first two bytes give the size to
+// decode, so that the fuzzer chooses how long each run takes.
 
 #include "tests/lha/fuzz/Fuzz.h"
 
@@ -18,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         try {
             decoder.Decode(method.id, reader, size - 2, originalSize, sink);
         } catch (const lha::Error& error) {
-            if (error.Kind() != lha::ErrorKind::BadData) throw;
+            if (error.Kind() != lha::ErrorKind::BadData && error.Kind() != lha::ErrorKind::UnsupportedMethod) throw;
         }
     }
     return 0;
