@@ -47,11 +47,11 @@ private:
 
 bool IsPackingMethod(const std::string& method) { return FindPackingMethod(method) != nullptr; }
 
-ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort)
+ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort, size_t places)
     : out_(out), method_(method) {
     const Method* entry = FindPackingMethod(method);
     if (!entry) throw Error(ErrorKind::UnsupportedMethod, "cannot pack with method " + method);
-    encoder_ = std::make_unique<LzhEncoder>(entry->lzh, effort);
+    encoder_ = std::make_unique<LzhEncoder>(entry->lzh, effort, places);
 }
 
 ArchiveWriter::~ArchiveWriter() = default;

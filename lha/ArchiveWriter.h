@@ -33,7 +33,10 @@ bool IsPackingMethod(const std::string& method);
 class ArchiveWriter {
 public:
     // Raises lha::Error (UnsupportedMethod) for a method it cannot pack with.
-    ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort = Effort::Default);
+    // `places`: how many parts of the input are in memory and searched at
+    // once (see LzhEncoder); the archive is the same for any number.
+    ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort = Effort::Default,
+                  size_t places = LzhEncoder::kDefaultPlaces);
     ~ArchiveWriter();
 
     // `entry` gives the member's directory and name (code-page bytes), time

@@ -30,6 +30,8 @@ public:
     struct Limits {
         unsigned chain;  // candidates to try at most
         unsigned nice;   // a match this long ends the search
+
+        bool operator==(const Limits&) const = default;
     };
 
     // Matches are compared eight bytes at a time: this many bytes after the

@@ -16,13 +16,12 @@
 #include "lha/LzhDecoder.h"
 #include "lha/OptimalParser.h"
 #include "lha/StretchPlanner.h"
-#include "lha/StretchReader.h"
+#include "lha/SearchQueue.h"
 #include "lha/WorkerThread.h"
 
+#include <cstddef>
 #include <cstdint>
-#include <exception>
 #include <memory>
-#include <vector>
 
 namespace lha {
 
@@ -38,7 +37,15 @@ public:
         uint64_t written; // bytes given to the output
     };
 
-    LzhEncoder(const LzhParameters& parameters, Effort effort);
+    // Stretches in memory at once when the caller does not say: one coded,
+    // two searched meanwhile.
+    static constexpr size_t kDefaultPlaces = 3;
+
+    // `places` (at least one) is how many stretches are in memory at once,
+    // and so how many threads work: the output does not depend on it.
+    LzhEncoder(const LzhParameters& parameters, Effort effort, size_t places = kDefaultPlaces);
+    // Drops the searches still running, of the data read ahead too.
+    ~LzhEncoder();
 
     // Encodes all of `data` into `out`. Stops early, with shrank false, as
     // soon as the output would exceed `limit` bytes; `out` has then been given
@@ -54,7 +61,7 @@ public:
     void Forget();
 
     struct Settings {
-        HashChain::Limits limits;
+        SearchDepth depth;
         // Parses of a stretch with prices from its own codes: for a member's
         // first stretch (priced by another member's codes at first), and for the others.
         unsigned firstPasses, stretchPasses;
@@ -65,41 +72,16 @@ public:
 
 private:
     class LimitedSink;
-    // One stretch and the search of it.
-    struct Search {
-        Search(const LzhParameters& parameters);
-        HashChain finder;
-        Stretch stretch;
-        bool first = false;  // the first stretch of its member
-        bool later = false;  // to be searched on the caller's thread when it is needed
-        WorkerThread worker; // searches it meanwhile otherwise
-    };
-    void StartSearches();
-    void Finish(Search& search);
-    static void Drop(Search& search);
-    void DropMember();
     void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
 
     const LzhParameters parameters_;
     const Settings settings_;
-    StretchReader reader_;
-    const size_t places_;                            // stretches in memory at once
-    std::vector<std::unique_ptr<Search>> searches_;  // used in turn, one stretch each
-    size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded
-    size_t started_ = 0;  // stretches started and not yet coded: the member's, then the next one's
-    size_t ahead_ = 0;    // how many of them are the next member's
-    ByteReader* member_ = nullptr;   // the data being encoded
-    ByteReader* next_ = nullptr;     // the data of the following call, if known
-    ByteReader* reading_ = nullptr;  // what reader_ reads: member_, next_, or nothing more
-    ByteReader* readAhead_ = nullptr;  // next_, once reading it has begun
-    bool firstStretch_ = false;        // reader_'s next stretch is the first of its member
-    uint64_t memberBytes_ = 0, aheadBytes_ = 0;  // bytes of each in the stretches started
-    std::exception_ptr aheadFailure_;            // raised reading next_ ahead
     StretchPlanner planner_;
     std::unique_ptr<StretchPlanner> otherPlanner_;  // makes the second start's plan
     std::unique_ptr<WorkerThread> otherThread_;     // on this thread, beside the first
     bool otherStartPaid_ = true;  // the last second start was needed: start the next one at once
     Prices initialPrices_{}, prices_{};
+    SearchQueue queue_;
 };
 
 }  // namespace lha

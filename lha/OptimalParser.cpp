@@ -1,8 +1,26 @@
 #include "lha/OptimalParser.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lha {
+
+namespace {
+
+// Positions whose long matches decide how deep the next ones are searched.
+constexpr size_t kSegment = 4096;
+
+using Lanes = uint32_t __attribute__((vector_size(16)));
+
+Lanes LoadLanes(const uint32_t* p) {
+    Lanes lanes;
+    std::memcpy(&lanes, p, sizeof lanes);
+    return lanes;
+}
+
+void StoreLanes(uint32_t* p, Lanes lanes) { std::memcpy(p, &lanes, sizeof lanes); }
+
+}  // namespace
 
 Stretch::Stretch(size_t capacity, size_t history, size_t lookahead)
     : input_(history + capacity + lookahead + HashChain::kSlack), first_(capacity + 1) {}
@@ -14,25 +32,56 @@ void Stretch::Assign(const uint8_t* bytes, size_t history, size_t size, size_t a
     ahead_ = ahead;
 }
 
-void Stretch::Collect(HashChain& finder, const HashChain::Limits& limits) {
-    Match found[HashChain::kMaxMatch];
+void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
+    Match found[HashChain::kMaxMatch], deeper[HashChain::kMaxMatch];
     finder.Load(input_.data(), history_, history_ + size_ + ahead_);
     matches_.clear();
+    const bool adapts = !(depth.shallow == depth.deep);
+    const HashChain::Limits* limits = &depth.shallow;
+    bool gaining = false;  // the segment goes deep for what the second looks added
+    // In the segment so far: bytes in long matches, where the last of them
+    // ends, and bytes that a deep search at their starts added.
+    size_t segmentEnd = kSegment, covered = 0, coveredTo = 0, gained = 0;
     size_t at = 0;
     while (at < size_) {
+        if (at >= segmentEnd) {
+            gaining = gained * 100 >= size_t{depth.gainedShare} * kSegment;
+            const bool deep = gaining || covered * 100 >= size_t{depth.coveredShare} * kSegment;
+            limits = deep ? &depth.deep : &depth.shallow;
+            segmentEnd += kSegment;
+            covered = gained = 0;
+        }
         const size_t room = size_ - at;
+        const bool inside = limits == &depth.deep && !gaining && at < coveredTo;
         first_[at++] = static_cast<uint32_t>(matches_.size());
         unsigned count = room >= HashChain::kMinMatch
-                             ? finder.FindAll(static_cast<unsigned>(room), limits, found)
+                             ? finder.FindAll(static_cast<unsigned>(room), inside ? depth.inside : *limits, found)
                              : 0;
-        for (unsigned i = 0; i < count; ++i) matches_.push_back(Pack(found[i]));
+        unsigned longest = count > 0 ? found[count - 1].length : 0;
+        Match* kept = found;
+        if (longest >= depth.shallow.nice) {
+            // A second look where the shallow search stops: what it finds
+            // here is kept, and how much it adds says whether to go deep.
+            if (adapts && limits == &depth.shallow) {
+                const unsigned more = finder.FindAll(static_cast<unsigned>(room), depth.deep, deeper);
+                if (more > 0 && deeper[more - 1].length > longest) {
+                    gained += deeper[more - 1].length - longest;
+                    longest = deeper[more - 1].length;
+                    kept = deeper;
+                    count = more;
+                }
+            }
+            const size_t start = std::max(at - 1, coveredTo), end = at - 1 + longest;
+            if (end > start) covered += end - start, coveredTo = end;
+        }
+        for (unsigned i = 0; i < count; ++i) matches_.push_back(Pack(kept[i]));
         finder.Insert();
-        if (count == 0 || found[count - 1].length < limits.nice) {
+        if (longest < limits->nice) {
             finder.Advance(1);
             continue;
         }
         // The rest of a long match: its positions join the chains unsearched.
-        const size_t rest = found[count - 1].length - 1;
+        const size_t rest = longest - 1;
         finder.InsertFollowing(rest);
         for (size_t i = 0; i < rest; ++i) first_[at++] = static_cast<uint32_t>(matches_.size());
         finder.Advance(rest + 1);
@@ -44,19 +93,24 @@ OptimalParser::OptimalParser(size_t capacity) : cost_(capacity + 1), choice_(cap
 
 void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
                           std::vector<Step>& steps) {
+    // Plain pointers: stores of four lengths at once may alias anything, and
+    // would have the vectors' pointers read again after each.
     const uint8_t* const bytes = stretch.Bytes();
-    const std::vector<uint32_t>& first = stretch.first_;
-    const std::vector<uint32_t>& matches = stretch.matches_;
-    std::fill(cost_.begin() + static_cast<ptrdiff_t>(begin) + 1, cost_.begin() + static_cast<ptrdiff_t>(end) + 1,
-              UINT32_MAX);
-    cost_[begin] = 0;
-    const uint32_t* lengthPrice = prices.literal.data() + 256 - HashChain::kMinMatch;
+    const uint32_t* const first = stretch.first_.data();
+    const uint32_t* const matches = stretch.matches_.data();
+    uint32_t* const costs = cost_.data();
+    uint32_t* const choices = choice_.data();
+    const uint32_t* const literalPrice = prices.literal.data();
+    const uint32_t* const positionPrice = prices.position.data();
+    const uint32_t* const lengthPrice = literalPrice + 256 - HashChain::kMinMatch;
+    std::fill(costs + begin + 1, costs + end + 1, UINT32_MAX);
+    costs[begin] = 0;
     for (size_t at = begin; at < end; ++at) {
-        const uint32_t here = cost_[at];
-        uint32_t literal = here + prices.literal[bytes[at]];
-        if (literal < cost_[at + 1]) {
-            cost_[at + 1] = literal;
-            choice_[at + 1] = 0;
+        const uint32_t here = costs[at];
+        uint32_t literal = here + literalPrice[bytes[at]];
+        if (literal < costs[at + 1]) {
+            costs[at + 1] = literal;
+            choices[at + 1] = 0;
         }
         const size_t room = end - at;
         unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
@@ -65,12 +119,24 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
             const unsigned offset = match >> 8;
             const unsigned length =
                 static_cast<unsigned>(std::min<size_t>((match & 0xFF) + HashChain::kMinMatch, room));
-            const uint32_t base = here + prices.position[PositionSymbol(offset)];
-            for (unsigned l = shorter + 1; l <= length; ++l) {
+            const uint32_t base = here + positionPrice[PositionSymbol(offset)];
+            unsigned l = shorter + 1;
+            // Four lengths at a time: long matches price many.
+            const Lanes baseLanes = Lanes{} + base, choiceLanes = Lanes{0, 1, 2, 3} + (offset << 9);
+            for (; l + 3 <= length; l += 4) {
+                uint32_t* const cost = costs + at + l;
+                uint32_t* const choice = choices + at + l;
+                const Lanes priced = LoadLanes(lengthPrice + l) + baseLanes;
+                const Lanes known = LoadLanes(cost);
+                const auto cheaper = priced < known;
+                StoreLanes(cost, cheaper ? priced : known);
+                StoreLanes(choice, cheaper ? choiceLanes + l : LoadLanes(choice));
+            }
+            for (; l <= length; ++l) {
                 uint32_t cost = base + lengthPrice[l];
-                if (cost < cost_[at + l]) {
-                    cost_[at + l] = cost;
-                    choice_[at + l] = offset << 9 | l;
+                if (cost < costs[at + l]) {
+                    costs[at + l] = cost;
+                    choices[at + l] = offset << 9 | l;
                 }
             }
             shorter = length;

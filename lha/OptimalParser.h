@@ -43,6 +43,28 @@ struct Prices {
     bool operator==(const Prices&) const = default;
 };
 
+// How far the search of a stretch looks. A match of `shallow.nice` bytes
+// ends the search at its first position, and the positions inside it are not
+// searched: fast, and what is lost is little where long matches are few
+// (program code, small texts). Where they cover much of the data (tables of
+// symbols and strings, records that differ in a few bytes, long texts that
+// repeat themselves) the nearest long match is not the longest and better
+// ones start inside it: the loss is several percent. So each segment of a
+// stretch is searched shallow or deep by what the segment before showed:
+// the share of it that long matches covered, and how much longer the
+// matches were that a deep search found at their starts (a second look made
+// there whenever the search is shallow). Where a segment goes deep for its
+// long matches alone, the positions inside one found are searched with
+// fewer candidates: most of what they find is the rest of that match. The
+// choice depends on the stretch's data alone, so the output is the same
+// whatever thread searches it and in whatever order.
+struct SearchDepth {
+    HashChain::Limits shallow, deep;  // the same: no adapting
+    HashChain::Limits inside;         // with the same `nice` as `deep`
+    unsigned coveredShare;  // percent of a segment in long matches from which the next is searched deep
+    unsigned gainedShare;   // percent of a segment that the second looks added, from which likewise
+};
+
 // A stretch of input searched by a match finder: its bytes and the matches
 // found at each of its positions. Searching one stretch needs nothing of the
 // parse of another, so stretches can be searched side by side.
@@ -57,9 +79,9 @@ public:
     void Assign(const uint8_t* bytes, size_t history, size_t size, size_t ahead);
 
     // Searches the stretch with `finder`, which must not be used elsewhere
-    // meanwhile. Beyond the first position of a match of `limits.nice`
-    // bytes or more, nothing is searched.
-    void Collect(HashChain& finder, const HashChain::Limits& limits);
+    // meanwhile, as deep as `depth` says. Beyond the first position of a
+    // match of the limits' `nice` bytes or more, nothing is searched.
+    void Collect(HashChain& finder, const SearchDepth& depth);
 
     size_t Size() const { return size_; }
 

@@ -12,7 +12,6 @@ void StretchReader::Start(ByteReader& source) {
     source_ = &source;
     start_ = end_ = 0;
     eof_ = false;
-    read_ = 0;
 }
 
 StretchReader::View StretchReader::Next() {
@@ -27,7 +26,6 @@ StretchReader::View StretchReader::Next() {
         const size_t got = source_->Read(buffer_.data() + end_, buffer_.size() - end_);
         if (got == 0) eof_ = true;
         end_ += got;
-        read_ += got;
     }
     const size_t size = std::min(stretch_, end_ - start_);
     const View view{buffer_.data() + start_, start_, size, std::min(lookahead_, end_ - start_ - size)};

@@ -26,9 +26,6 @@ public:
     // The next stretch, valid until the next call; its size is 0 at the end of the data.
     View Next();
 
-    // Bytes taken from the source so far.
-    uint64_t Read() const { return read_; }
-
 private:
     const size_t stretch_, history_, lookahead_;
     ByteReader* source_ = nullptr;
@@ -36,7 +33,6 @@ private:
     size_t start_ = 0;  // where the next stretch begins in buffer_
     size_t end_ = 0;    // bytes in buffer_
     bool eof_ = false;
-    uint64_t read_ = 0;
 };
 
 }  // namespace lha

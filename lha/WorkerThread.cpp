@@ -1,35 +1,119 @@
 #include "lha/WorkerThread.h"
 
+#include <stdexcept>
 #include <utility>
+
+// The only place where the build's kind of threads is chosen.
+#ifdef _WIN32
+#include <windows.h>
+#include <process.h>
+#else
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#endif
 
 namespace lha {
 
-WorkerThread::WorkerThread() : thread_([this] { Run(); }) {}
+#ifdef _WIN32
+
+class WorkerThread::Signal {
+public:
+    Signal() : event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+        if (!event_) throw std::runtime_error("cannot make an event for a thread");
+    }
+    ~Signal() { CloseHandle(event_); }
+    Signal(const Signal&) = delete;
+    Signal& operator=(const Signal&) = delete;
+
+    void Raise() { SetEvent(event_); }
+    void Await() { WaitForSingleObject(event_, INFINITE); }
+
+private:
+    HANDLE event_;  // auto-reset: a wait takes the signal
+};
+
+class WorkerThread::Thread {
+public:
+    // _beginthreadex rather than CreateThread: the C runtime's per-thread data
+    // is set up and freed with the thread.
+    explicit Thread(WorkerThread& worker)
+        : handle_(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &Main, &worker, 0, nullptr))) {
+        if (!handle_) throw std::runtime_error("cannot start a thread");
+    }
+    ~Thread() {
+        WaitForSingleObject(handle_, INFINITE);
+        CloseHandle(handle_);
+    }
+    Thread(const Thread&) = delete;
+    Thread& operator=(const Thread&) = delete;
+
+private:
+    static unsigned __stdcall Main(void* worker) {
+        static_cast<WorkerThread*>(worker)->Run();
+        return 0;
+    }
+
+    HANDLE handle_;
+};
+
+
+#else
+
+class WorkerThread::Signal {
+public:
+    void Raise() {
+        {
+            std::lock_guard lock(mutex_);
+            raised_ = true;
+        }
+        changed_.notify_one();
+    }
+    void Await() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return raised_; });
+        raised_ = false;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool raised_ = false;
+};
+
+class WorkerThread::Thread {
+public:
+    explicit Thread(WorkerThread& worker) : thread_([&worker] { worker.Run(); }) {}
+    ~Thread() { thread_.join(); }
+
+private:
+    std::thread thread_;
+};
+
+
+#endif
+
+WorkerThread::WorkerThread()
+    : wake_(std::make_unique<Signal>()), done_(std::make_unique<Signal>()), thread_(std::make_unique<Thread>(*this)) {}
 
 WorkerThread::~WorkerThread() {
-    {
-        std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();
+    // A task started before is run to its end: its caller's data lives until then.
+    Settle();
+    wake_->Raise();  // with no task: the thread ends
+    thread_.reset();
 }
 
 void WorkerThread::Start(std::function<void()> task) {
-    {
-        std::lock_guard lock(mutex_);
-        task_ = std::move(task);
-        done_ = false;
-        failure_ = nullptr;
-    }
+    // A second task would take the place of the first, and its caller would wait for the wrong one.
+    if (busy_) throw std::logic_error("WorkerThread: a task started before the last one was waited for");
+    task_ = std::move(task);
     busy_ = true;
-    changed_.notify_all();
+    wake_->Raise();
 }
 
 std::exception_ptr WorkerThread::Settle() {
     if (!busy_) return nullptr;
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [this] { return done_; });
+    done_->Await();
     busy_ = false;
     return std::exchange(failure_, nullptr);
 }
@@ -39,24 +123,16 @@ void WorkerThread::Wait() {
 }
 
 void WorkerThread::Run() {
-    std::unique_lock lock(mutex_);
     for (;;) {
-        changed_.wait(lock, [this] { return stop_ || task_; });
-        // A task started before the stop is run first: its caller waits for it.
-        if (!task_) return;
-        std::function<void()> task = std::move(task_);
-        task_ = nullptr;
-        lock.unlock();
-        std::exception_ptr failure;
+        wake_->Await();
+        std::function<void()> task = std::exchange(task_, nullptr);
+        if (!task) return;
         try {
             task();
         } catch (...) {
-            failure = std::current_exception();
+            failure_ = std::current_exception();
         }
-        lock.lock();
-        failure_ = failure;
-        done_ = true;
-        changed_.notify_all();
+        done_->Raise();
     }
 }
 

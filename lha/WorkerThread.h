@@ -1,12 +1,13 @@
 #pragma once
 // One thread that runs the tasks handed to it, one at a time: for short
-// tasks, much cheaper than starting a thread for each.
+// tasks, much cheaper than starting a thread for each. The codec reaches the
+// system's threads only through this class: natively the standard library's,
+// in the Windows build Win32's own (its C++ runtime has no std::thread that
+// runs on Windows XP, and XP has no condition variables).
 
-#include <condition_variable>
 #include <exception>
 #include <functional>
-#include <mutex>
-#include <thread>
+#include <memory>
 
 namespace lha {
 
@@ -18,7 +19,8 @@ public:
     WorkerThread(const WorkerThread&) = delete;
     WorkerThread& operator=(const WorkerThread&) = delete;
 
-    // Runs `task` on the thread. The task before must have been waited for.
+    // Runs `task` on the thread. The task before must have been waited for
+    // (std::logic_error otherwise).
     void Start(std::function<void()> task);
     // Returns once the task is done, with what it raised (null: nothing, or
     // no task since the last wait).
@@ -28,16 +30,18 @@ public:
     bool Busy() const { return busy_; }
 
 private:
+    class Signal;  // wakes the one thread that waits for it
+    class Thread;
     void Run();
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::function<void()> task_;  // set while a task waits to be run
-    bool busy_ = false;           // a task was started and not waited for (only the caller's thread uses it)
-    bool done_ = false;
-    bool stop_ = false;
+    // Handed over through the signals: the caller writes a task before it
+    // wakes the thread, the thread writes the failure before it says done.
+    std::function<void()> task_;  // empty when the thread is woken: stop
     std::exception_ptr failure_;
-    std::thread thread_;  // last: starts once the rest is made
+    bool busy_ = false;  // a task was started and not waited for (only the caller's thread uses it)
+    std::unique_ptr<Signal> wake_;
+    std::unique_ptr<Signal> done_;
+    std::unique_ptr<Thread> thread_;  // last: starts once the rest is made
 };
 
 }  // namespace lha

@@ -16,6 +16,7 @@
 #include <shlwapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -268,6 +269,28 @@ RunResult RunSetup(const std::string& folder, const Person& person, FloppyDrive*
 
 // ---- the cases ---------------------------------------------------------------
 
+// With QELVAR_REPORT_WINDOWS_XP set, Wine reports Windows XP to every program
+// that starts meanwhile: the value that winecfg's version setting writes.
+class ReportedWindows {
+public:
+    ReportedWindows() : xp_(std::getenv("QELVAR_REPORT_WINDOWS_XP") != nullptr) {
+        if (!xp_) return;
+        WriteValue(HKEY_CURRENT_USER, "Software\\Wine", "Version", "winxp");
+        ScratchFolder scratch("ReportedWindows");
+        const std::string output = scratch / "ver.txt";
+        RunToEnd("cmd /c ver", 60000, "", output);
+        EXPECT_NE(ReadFileBytes(output).find(" 5.1."), std::string::npos) << ReadFileBytes(output);
+    }
+    ~ReportedWindows() {
+        if (xp_) SHDeleteValueA(HKEY_CURRENT_USER, "Software\\Wine", "Version");
+    }
+    ReportedWindows(const ReportedWindows&) = delete;
+    ReportedWindows& operator=(const ReportedWindows&) = delete;
+
+private:
+    bool xp_;
+};
+
 enum class Result { Installed, Abandoned, NothingDone };
 
 struct Case {
@@ -393,6 +416,7 @@ protected:
 
 TEST_P(Installation, RunsAsAPersonSeesIt) {
     const Case& c = GetParam();
+    const ReportedWindows windows;
     const Medium medium = MakeMedium(c.medium, *scratch / "medium");
     ASSERT_FALSE(medium.disks.empty());
     if (c.medium == MediumKind::MkmediumFloppies) {

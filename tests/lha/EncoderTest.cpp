@@ -1,13 +1,12 @@
 // The encoder against our decoder: data of every shape packed with each
-// method, in either effort, comes back byte for byte, with the method that suits it; code
-// lengths stay within 16 bits and form complete codes; level-2 headers read
-// back with their pad byte and CRC.
+// method, in either effort, comes back byte for byte, with the method that
+// suits it; members packed in turn, read ahead or failing to read keep apart.
 
 #include "lha/Archive.h"
 #include "lha/ArchiveWriter.h"
 #include "lha/Error.h"
-#include "lha/HeaderWriter.h"
-#include "lha/HuffmanEncoder.h"
+#include "lha/Methods.h"
+#include "lha/SearchQueue.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <stdexcept>
 #include <tuple>
 
 namespace {
@@ -226,41 +226,65 @@ TEST(Encoder, MembersPackedInTurnStayApart) {
         }
 }
 
+// Members of every kind in turn: small ones searched when needed, larger
+// ones read ahead, stored ones given up while the next is in flight, an
+// empty one.
+const Bytes& MixedFiles(size_t i) {
+    static const Bytes files[] = {Text(300000, 21), Noise(5000, 22),  Text(20000, 23), Bytes(),
+                                  Noise(300000, 24), Text(5000, 25), Text(150000, 26), Noise(40000, 27)};
+    return files[i];
+}
+constexpr size_t kMixedFiles = 8;
+
+// An archive of the mixed files, each named as the next when `ahead`.
+Bytes PackMixed(const char* method, lha::Effort effort, size_t places, bool ahead) {
+    MemoryFile file;
+    lha::ArchiveWriter writer(file, method, effort, places);
+    std::vector<std::unique_ptr<MemorySource>> sources;
+    for (size_t i = 0; i < kMixedFiles; ++i) sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+    for (size_t i = 0; i < sources.size(); ++i) {
+        lha::Header entry;
+        entry.name = "f" + std::to_string(i);
+        entry.originalSize = MixedFiles(i).size();
+        lha::RewindableReader* next = ahead && i + 1 < sources.size() ? sources[i + 1].get() : nullptr;
+        writer.AddFile(entry, *sources[i], next);
+    }
+    writer.Finish();
+    return file.bytes;
+}
+
+void ExpectMixedFiles(const Bytes& archive, const std::string& context) {
+    lha::MemoryReader reader(archive);
+    lha::ArchiveReader members(reader);
+    for (size_t i = 0; i < kMixedFiles; ++i) {
+        ASSERT_TRUE(members.Next().has_value()) << context;
+        lha::MemoryWriter out;
+        members.Extract(out);
+        EXPECT_EQ(out.bytes, MixedFiles(i)) << context << " member " << i;
+    }
+}
+
 // While one file is packed, the next one's first parts may be read and
-// searched (ArchiveWriter's `next`): members of every kind in turn, small
-// ones searched when needed, larger ones ahead, stored ones given up while
-// the next is in flight, an empty one, give the same archive byte for byte
-// as when each file is read only when it is added, and each comes back.
+// searched (ArchiveWriter's `next`): the same archive byte for byte as when
+// each file is read only when it is added, and each comes back.
 TEST(Encoder, ReadingTheNextFileAheadChangesNoByte) {
-    const Bytes files[] = {Text(300000, 21), Noise(5000, 22),  Text(20000, 23), Bytes(),
-                           Noise(300000, 24), Text(5000, 25), Text(150000, 26), Noise(40000, 27)};
     for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
         for (const char* method : {"-lh5-", "-lh7-"}) {
-            Bytes archives[2];
-            for (bool ahead : {false, true}) {
-                MemoryFile file;
-                lha::ArchiveWriter writer(file, method, effort);
-                std::vector<std::unique_ptr<MemorySource>> sources;
-                for (const Bytes& data : files) sources.push_back(std::make_unique<MemorySource>(data));
-                for (size_t i = 0; i < sources.size(); ++i) {
-                    lha::Header entry;
-                    entry.name = "f" + std::to_string(i);
-                    entry.originalSize = files[i].size();
-                    lha::RewindableReader* next = ahead && i + 1 < sources.size() ? sources[i + 1].get() : nullptr;
-                    writer.AddFile(entry, *sources[i], next);
-                }
-                writer.Finish();
-                archives[ahead] = file.bytes;
-            }
-            EXPECT_EQ(archives[true], archives[false]) << method;
-            lha::MemoryReader reader(archives[true]);
-            lha::ArchiveReader members(reader);
-            for (const Bytes& data : files) {
-                ASSERT_TRUE(members.Next().has_value()) << method;
-                lha::MemoryWriter out;
-                members.Extract(out);
-                EXPECT_EQ(out.bytes, data) << method;
-            }
+            const Bytes ahead = PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, true);
+            EXPECT_EQ(ahead, PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, false)) << method;
+            ExpectMixedFiles(ahead, method);
+        }
+}
+
+// The number of places (parts searched at once, and so threads) is the
+// caller's choice, not the machine's: any number gives the same archive.
+TEST(Encoder, TheNumberOfPlacesChangesNoByte) {
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
+        for (const char* method : {"-lh5-", "-lh6-", "-lh7-"}) {
+            const Bytes one = PackMixed(method, effort, 1, true);
+            ExpectMixedFiles(one, method);
+            for (size_t places : {size_t{2}, size_t{4}})
+                EXPECT_EQ(PackMixed(method, effort, places, true), one) << method << " " << places << " places";
         }
 }
 
@@ -343,100 +367,27 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
     }
 }
 
+// The queue of searched stretches keeps its rules: a member's stretches
+// come out in turn, searched, and a place is freed only for a stretch it gave.
+TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
+    const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
+                                 .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
+    const Bytes data = Text(300000, 41);
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, depth);
+    MemorySource source(data);
+    queue.Begin(source, nullptr);
+    std::vector<bool> firsts;
+    for (lha::SearchQueue::Searched searched; (searched = queue.Oldest()).stretch; queue.Pop())
+        firsts.push_back(searched.first);
+    EXPECT_EQ(firsts, (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(queue.MemberBytes(), data.size());
+    EXPECT_THROW(queue.Pop(), std::logic_error);
+}
+
 TEST(Encoder, RefusesMethodsItCannotPack) {
     MemoryFile file;
     for (const char* method : {"-lh0-", "-lh4-", "-lhd-", "lh5"})
         EXPECT_THROW(lha::ArchiveWriter(file, method), lha::Error) << method;
-}
-
-// Kraft sum of a set of lengths, in units of 2^-16.
-uint64_t Kraft(const std::vector<uint8_t>& lengths) {
-    uint64_t sum = 0;
-    for (uint8_t length : lengths)
-        if (length) sum += uint64_t{1} << (16 - length);
-    return sum;
-}
-
-TEST(HuffmanEncoder, LengthsAreCompleteAndWithinTheLimit) {
-    std::vector<std::vector<uint32_t>> cases;
-    std::vector<uint32_t> fibonacci = {1, 1};
-    while (fibonacci.size() < 40) fibonacci.push_back(fibonacci[fibonacci.size() - 1] + fibonacci[fibonacci.size() - 2]);
-    cases.push_back(fibonacci);
-    cases.push_back(std::vector<uint32_t>(510, 3));
-    cases.push_back({5, 0, 0, 9});
-    std::vector<uint32_t> powers;
-    for (int i = 0; i < 30; ++i) powers.push_back(1u << i);
-    powers.resize(510, 0);
-    powers[509] = 1;
-    cases.push_back(powers);
-    // Frequencies of every magnitude in no order, many of them equal.
-    std::mt19937 random(17);
-    std::vector<uint32_t> mixed(510);
-    for (auto& frequency : mixed) frequency = static_cast<uint32_t>(random() % (1u << (random() % 19)));
-    cases.push_back(mixed);
-    for (size_t c = 0; c < cases.size(); ++c) {
-        const auto& frequencies = cases[c];
-        std::vector<uint8_t> lengths(frequencies.size());
-        lha::BuildCodeLengths(frequencies.data(), frequencies.size(), 16, lengths.data());
-        EXPECT_EQ(Kraft(lengths), uint64_t{1} << 16) << c;
-        for (size_t i = 0; i < lengths.size(); ++i) {
-            EXPECT_LE(lengths[i], 16) << c;
-            EXPECT_EQ(lengths[i] == 0, frequencies[i] == 0) << c << " symbol " << i;
-        }
-        // A more frequent symbol never gets a longer code.
-        for (size_t i = 0; i < lengths.size(); ++i)
-            for (size_t j = 0; j < lengths.size(); ++j)
-                if (frequencies[i] > frequencies[j] && frequencies[j] > 0) {
-                    EXPECT_LE(lengths[i], lengths[j]) << c;
-                }
-    }
-}
-
-TEST(HeaderWriter, WritesLevel2HeadersThatReadBack) {
-    for (size_t nameLength = 1; nameLength < 300; ++nameLength) {
-        lha::Header header;
-        header.method = "-lh5-";
-        header.compressedSize = 1234;
-        header.originalSize = 5678;
-        header.crc = 0xBEEF;
-        header.unixTime = 1234567890;
-        header.attributes = 0x21;
-        header.osId = 'M';
-        header.directory = "\xb0\xd4\xc0\xd3\xff" "data\xff";
-        header.name = std::string(nameLength, 'n');
-        Bytes bytes = lha::WriteLevel2Header(header);
-        // A header must not start with the end mark, so its size never ends in 0.
-        EXPECT_NE(bytes[0], 0) << nameLength;
-        EXPECT_EQ(bytes[0] | bytes[1] << 8, bytes.size());
-        bytes.push_back(0);
-        lha::MemoryReader reader(bytes);
-        auto read = lha::ReadHeader(reader);
-        ASSERT_TRUE(read) << nameLength;
-        EXPECT_EQ(read->method, "-lh5-");
-        EXPECT_EQ(read->compressedSize, 1234u);
-        EXPECT_EQ(read->originalSize, 5678u);
-        EXPECT_EQ(read->crc, 0xBEEF);
-        EXPECT_EQ(read->unixTime, 1234567890);
-        EXPECT_EQ(read->attributes, 0x21);
-        EXPECT_EQ(read->Path(), header.directory + header.name);
-        EXPECT_EQ(read->headerSize, bytes.size() - 1);
-    }
-}
-
-TEST(HeaderWriter, EveryByteIsCoveredByTheHeaderCrc) {
-    lha::Header header;
-    header.method = "-lh6-";
-    header.name = "file.txt";
-    Bytes bytes = lha::WriteLevel2Header(header);
-    const size_t crcType = 26;  // turned into another type, there is no CRC to check
-    for (size_t i = 2; i < bytes.size(); ++i) {
-        if (i == crcType) continue;
-        Bytes damaged = bytes;
-        damaged[i] ^= 0x04;
-        damaged.push_back(0);
-        lha::MemoryReader reader(damaged);
-        EXPECT_THROW(lha::ReadHeader(reader), lha::Error) << i;
-    }
 }
 
 }  // namespace

@@ -119,7 +119,8 @@ TEST_P(LzhCreateSizes, NoLargerThanJlhaAndBestSmallerStill) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, LzhCreateSizes,
-                         testing::Values(std::pair{"text", true}, std::pair{"program", true}, std::pair{"png", false},
+                         testing::Values(std::pair{"text", true}, std::pair{"program", true}, std::pair{"tables", true},
+                                         std::pair{"png", false},
                                          std::pair{"ogg", false}, std::pair{"zip", false}, std::pair{"game", false}),
                          [](const auto& info) { return std::string(info.param.first); });
 
@@ -162,9 +163,10 @@ TEST(LzhCreateNames, HangulNamesAreStoredInCodePage949) {
 TEST(LzhCreateNames, TheSameInputGivesTheSameBytes) {
     fs::path work = fixtures::TempFolder("same");
     for (const char* effort : {"", "--best"}) {
-        for (const char* name : {"first.lzh", "second.lzh"})
+        // Whatever the number of threads.
+        for (auto [name, threads] : {std::pair{"first.lzh", "1"}, {"second.lzh", "4"}})
             ASSERT_EQ(shell::Run("cd " + Quote(fixtures::Tree()) + " && " + QELVAR_LZH_TOOL + " a -m lh7 " + effort +
-                                 " " + Quote(work / name) + " game readme.txt")
+                                 " --threads " + threads + " " + Quote(work / name) + " game readme.txt")
                           .status,
                       0);
         EXPECT_EQ(fixtures::ReadFile(work / "first.lzh"), fixtures::ReadFile(work / "second.lzh")) << effort;

@@ -102,6 +102,11 @@ TEST(LzhToolCommandLine, AnswersAsItsPeersDo) {
         {"-q x " + archive + " " + out, 0, false, false, ""},
         {"xq " + archive + " " + out, 0, false, false, ""},
         {"t " + Quote(folder / "missing.lzh"), 1, false, true, ""},
+        // Threads from 1 to 16, in digits.
+        {"a --threads 0 " + Quote(folder / "new.lzh") + " " + archive, 2, false, true, ""},
+        {"a --threads 17 " + Quote(folder / "new.lzh") + " " + archive, 2, false, true, ""},
+        {"a --threads +4 " + Quote(folder / "new.lzh") + " " + archive, 2, false, true, ""},
+        {"a --threads 16 " + Quote(folder / "new.lzh") + " " + archive, 0, false, false, ""},
     };
     for (const Invocation& c : cases) {
         Outcome run = Lzh(c.arguments);

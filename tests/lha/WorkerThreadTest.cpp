@@ -1,6 +1,7 @@
 // The encoder's helper thread: tasks run on it one after another, what a
 // task raises comes back through Wait, and dropping the worker waits for a
-// task still running.
+// task still running. Run in both trees: natively on the standard library's
+// threads, under Wine on Win32's.
 
 #include "lha/WorkerThread.h"
 
@@ -11,15 +12,20 @@
 #include <stdexcept>
 #include <thread>
 
+namespace {
+// Set on the caller's thread only: a task that sees it unset runs elsewhere.
+thread_local bool onCaller = false;
+}  // namespace
+
 TEST(WorkerThread, RunsTasksInTurnAndPassesOnWhatTheyRaise) {
     lha::WorkerThread worker;
-    const std::thread::id caller = std::this_thread::get_id();
+    onCaller = true;
     int sum = 0;
     bool elsewhere = true;
     for (int i = 1; i <= 100; ++i) {
         worker.Start([&, i] {
             sum += i;
-            elsewhere = elsewhere && std::this_thread::get_id() != caller;
+            elsewhere = elsewhere && !onCaller;
         });
         worker.Wait();
     }
@@ -32,6 +38,19 @@ TEST(WorkerThread, RunsTasksInTurnAndPassesOnWhatTheyRaise) {
     worker.Start([&] { sum = 0; });
     EXPECT_NO_THROW(worker.Wait());
     EXPECT_EQ(sum, 0);
+}
+
+// A task started before the last one was waited for would take its place.
+TEST(WorkerThread, StartingBeforeTheLastTaskWasWaitedForIsRefused) {
+    lha::WorkerThread worker;
+    std::atomic<int> runs = 0;
+    worker.Start([&] { ++runs; });
+    EXPECT_THROW(worker.Start([&] { ++runs; }), std::logic_error);
+    worker.Wait();
+    EXPECT_EQ(runs, 1);
+    worker.Start([&] { ++runs; });
+    worker.Wait();
+    EXPECT_EQ(runs, 2);
 }
 
 TEST(WorkerThread, DroppingItWaitsForTheTaskRunning) {

@@ -1,5 +1,7 @@
 #include "tests/support/WindowAnswerer.h"
 
+#include <mutex>
+
 namespace testsupport {
 
 std::wstring TextOf(HWND window) {
@@ -55,13 +57,10 @@ SeenWindow DescribeWindow(HWND window) {
 
 WindowAnswerer::WindowAnswerer(WindowMatch match, Action action, DWORD timeoutMs)
     : match_(std::move(match)), action_(std::move(action)), timeoutMs_(timeoutMs) {
-    watcher_ = std::thread([this] { Watch(); });
+    watcher_.Start([this] { Watch(); });
 }
 
-WindowAnswerer::~WindowAnswerer() {
-    stop_ = true;
-    if (watcher_.joinable()) watcher_.join();
-}
+WindowAnswerer::~WindowAnswerer() { stop_ = true; }
 
 void WindowAnswerer::Watch() {
     DWORD start = GetTickCount();
@@ -73,7 +72,7 @@ void WindowAnswerer::Watch() {
             // Let the window's owner reach its message loop before answering.
             Sleep(50);
             {
-                std::lock_guard<std::mutex> lock(mutex_);
+                std::lock_guard lock(lock_);
                 seen_ = DescribeWindow(search.found);
             }
             // Marked before acting: the answer may end the window's process
@@ -87,12 +86,12 @@ void WindowAnswerer::Watch() {
 }
 
 bool WindowAnswerer::Wait() {
-    if (watcher_.joinable()) watcher_.join();
+    watcher_.Wait();
     return answered_;
 }
 
 SeenWindow WindowAnswerer::Seen() const {
-    std::lock_guard<std::mutex> lock(mutex_);
+    std::lock_guard lock(lock_);
     return seen_;
 }
 

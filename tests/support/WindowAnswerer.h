@@ -5,13 +5,14 @@
 // records what it shows, and then presses a button or a key by sending the
 // real messages to it. The code under test runs unchanged on the test's thread.
 
+#include "lha/WorkerThread.h"
+#include "tests/support/CriticalSection.h"
+
 #include <windows.h>
 
 #include <atomic>
 #include <functional>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace testsupport {
@@ -48,7 +49,8 @@ public:
     WindowAnswerer(const WindowAnswerer&) = delete;
     WindowAnswerer& operator=(const WindowAnswerer&) = delete;
 
-    // Waits until the window was answered or the watch timed out.
+    // Waits until the window was answered or the watch timed out; raises
+    // what the action raised.
     bool Wait();
     bool Answered() const { return answered_; }
     SeenWindow Seen() const;
@@ -61,9 +63,9 @@ private:
     DWORD timeoutMs_;
     std::atomic<bool> answered_{false};
     std::atomic<bool> stop_{false};
-    mutable std::mutex mutex_;
+    mutable CriticalSection lock_;
     SeenWindow seen_;
-    std::thread watcher_;
+    lha::WorkerThread watcher_;  // last: its end is waited for first
 };
 
 // Actions.

@@ -26,12 +26,12 @@ std::vector<std::string> MemberSteps(const tools::fs::path& input) {
 
 }  // namespace
 
-void Create(const std::string& archive, const std::string& method, lha::Effort effort,
+void Create(const std::string& archive, const std::string& method, lha::Effort effort, size_t places,
             const std::vector<std::string>& inputs) {
     tools::fs::path path = tools::PathFromUtf8(archive);
     try {
         tools::OutputFile out(path);
-        lha::ArchiveWriter writer(out, method, effort);
+        lha::ArchiveWriter writer(out, method, effort, places);
         tools::Packer packer(writer, tools::kKoreanCodePage);
         for (const std::string& input : inputs) {
             tools::fs::path source = tools::PathFromUtf8(input);

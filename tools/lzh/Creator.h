@@ -10,9 +10,9 @@ namespace lzh {
 
 // Packs `inputs` (files or folders, stored under their paths as given, less
 // any root, "." and ".." steps) into a new `archive` with `method`
-// ("-lh5-", "-lh6-", "-lh7-") and `effort`, names in code page 949. A failed
-// archive is removed. Raises lha::Error or std::runtime_error.
-void Create(const std::string& archive, const std::string& method, lha::Effort effort,
+// ("-lh5-", "-lh6-", "-lh7-"), `effort` and `places` (see LzhEncoder), names
+// in code page 949. A failed archive is removed. Raises lha::Error or std::runtime_error.
+void Create(const std::string& archive, const std::string& method, lha::Effort effort, size_t places,
             const std::vector<std::string>& inputs);
 
 }  // namespace lzh

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <exception>
 #include <iostream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,9 +24,10 @@ constexpr const char* kUsage =
     "  lzh l ARCHIVE            list the members, then their totals\n"
     "  lzh t ARCHIVE            decode every member and check its CRC, writing nothing\n"
     "  lzh x ARCHIVE [FOLDER]   extract into FOLDER (default: the current folder)\n"
-    "  lzh a [-m lh5|lh6|lh7] [--best] ARCHIVE FILE_OR_FOLDER...\n"
+    "  lzh a [-m lh5|lh6|lh7] [--best] [--threads N] ARCHIVE FILE_OR_FOLDER...\n"
     "                           make a new archive (default method lh5; names in code page 949;\n"
-    "                           --best: smaller, several times slower)\n"
+    "                           --best: smaller, several times slower; --threads: parts searched\n"
+    "                           at once, 1 to 16, default 3: the archive is the same for any N)\n"
     "  -q, --quiet              no summary line after t and x (also as lq, tq, xq)\n"
     "  --help                   this text\n"
     "  --version                the version\n";
@@ -57,18 +59,34 @@ CommandLine Parse(const std::vector<std::string>& words) {
     return line;
 }
 
-// "a" with its options (the method, the effort), then the archive and the inputs.
-bool ParseCreate(std::vector<std::string> arguments, std::string& method, lha::Effort& effort,
-                 std::vector<std::string>& rest) {
-    method = "-lh5-";
-    effort = lha::Effort::Default;
+struct CreateOptions {
+    std::string method = "-lh5-";
+    lha::Effort effort = lha::Effort::Default;
+    size_t places = lha::LzhEncoder::kDefaultPlaces;
+};
+
+// A whole number from `low` to `high`, written in decimal digits only.
+std::optional<size_t> Number(const std::string& text, size_t low, size_t high) {
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    const size_t number = std::stoul(text);
+    if (number < low || number > high) return {};
+    return number;
+}
+
+// "a" with its options (the method, the effort, the threads), then the archive and the inputs.
+bool ParseCreate(std::vector<std::string> arguments, CreateOptions& options, std::vector<std::string>& rest) {
     for (;;) {
         if (!arguments.empty() && arguments[0] == "--best") {
-            effort = lha::Effort::Best;
+            options.effort = lha::Effort::Best;
             arguments.erase(arguments.begin());
+        } else if (arguments.size() >= 2 && arguments[0] == "--threads") {
+            const std::optional<size_t> places = Number(arguments[1], 1, 16);
+            if (!places) return false;
+            options.places = *places;
+            arguments.erase(arguments.begin(), arguments.begin() + 2);
         } else if (arguments.size() >= 2 && arguments[0] == "-m") {
-            method = "-" + arguments[1] + "-";
-            if (!lha::IsPackingMethod(method)) return false;
+            options.method = "-" + arguments[1] + "-";
+            if (!lha::IsPackingMethod(options.method)) return false;
             arguments.erase(arguments.begin(), arguments.begin() + 2);
         } else {
             break;
@@ -95,12 +113,11 @@ int main(int argc, char** argv) {
     size_t count = line.arguments.size();
     try {
         if (line.command == "a") {
-            std::string method;
-            lha::Effort effort;
+            CreateOptions options;
             std::vector<std::string> rest;
-            if (!ParseCreate(line.arguments, method, effort, rest)) return Usage();
+            if (!ParseCreate(line.arguments, options, rest)) return Usage();
             archive = rest.front();
-            lzh::Create(archive, method, effort, {rest.begin() + 1, rest.end()});
+            lzh::Create(archive, options.method, options.effort, options.places, {rest.begin() + 1, rest.end()});
         } else if (line.command == "l" && count == 1) {
             lzh::List(archive, std::cout);
         } else if (line.command == "t" && count == 1) {

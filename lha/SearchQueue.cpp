@@ -1,0 +1,166 @@
+#include "lha/SearchQueue.h"
+
+#include <stdexcept>
+
+namespace lha {
+
+namespace {
+
+// A member read ahead that is smaller is searched when it is needed: handing
+// its search to another thread gains nothing.
+constexpr size_t kSmallAhead = size_t{1} << 13;
+
+// Bytes of the window before a stretch that its search needs.
+size_t History(const LzhParameters& parameters) { return size_t{1} << parameters.dictionaryBits; }
+
+void Expect(bool holds, const char* rule) {
+    if (!holds) throw std::logic_error(std::string("search queue: ") + rule);
+}
+
+}  // namespace
+
+SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch)
+    : finder(parameters.dictionaryBits), stretch(stretch, History(parameters), HashChain::kHashedBytes) {}
+
+SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch,
+                         const SearchDepth& depth)
+    : parameters_(parameters),
+      places_(places),
+      stretchSize_(stretch),
+      depth_(depth),
+      reader_(stretch, History(parameters), HashChain::kHashedBytes) {
+    Expect(places >= 1, "at least one place");
+}
+
+SearchQueue::~SearchQueue() { Forget(); }
+
+void SearchQueue::Begin(ByteReader& data, ByteReader* next) {
+    if (readAhead_ == &data) {
+        // Its first stretches were started while the member before was coded.
+        readAhead_ = nullptr;
+        ahead_ = 0;
+        memberBytes_ = aheadBytes_;
+        if (aheadFailure_) {
+            const std::exception_ptr failure = aheadFailure_;
+            Forget();
+            std::rethrow_exception(failure);
+        }
+    } else {
+        Forget();
+        reader_.Start(data);
+        reading_ = &data;
+        firstStretch_ = true;
+        memberBytes_ = 0;
+    }
+    member_ = &data;
+    next_ = next;
+    Check();
+}
+
+SearchQueue::Searched SearchQueue::Oldest() {
+    Fill();
+    if (started_ == ahead_) return {nullptr, false};
+    Place& place = *ring_[oldest_];
+    Finish(place);
+    return {&place.stretch, place.first};
+}
+
+void SearchQueue::Pop() {
+    Expect(started_ > ahead_, "only a stretch of the member is coded");
+    oldest_ = (oldest_ + 1) % places_;
+    --started_;
+    Check();
+}
+
+void SearchQueue::DropMember() {
+    for (; started_ > ahead_; --started_) {
+        Drop(*ring_[oldest_]);
+        oldest_ = (oldest_ + 1) % places_;
+    }
+    if (reading_ == member_) reading_ = nullptr;
+    Check();
+}
+
+void SearchQueue::Forget() {
+    for (auto& place : ring_) Drop(*place);
+    oldest_ = started_ = ahead_ = 0;
+    reading_ = readAhead_ = nullptr;
+    aheadFailure_ = nullptr;
+}
+
+// Reads stretches into the free places and starts their searches: the
+// member's, then, once it is read through, the next member's.
+void SearchQueue::Fill() {
+    // Members of one stretch keep to one place.
+    if (started_ == 0) oldest_ = 0;
+    while (started_ < places_ && reading_) {
+        const bool ahead = reading_ != member_;
+        StretchReader::View view;
+        try {
+            view = reader_.Next();
+        } catch (...) {
+            if (!ahead) throw;
+            // Not this member's error: Begin of the next one raises it.
+            aheadFailure_ = std::current_exception();
+            reading_ = nullptr;
+            break;
+        }
+        if (view.size == 0) {
+            reading_ = ahead ? nullptr : next_;
+            if (reading_) {
+                reader_.Start(*reading_);
+                readAhead_ = reading_;
+                firstStretch_ = true;
+                aheadBytes_ = 0;
+            }
+            continue;
+        }
+        const size_t index = (oldest_ + started_) % places_;
+        if (index == ring_.size()) ring_.push_back(std::make_unique<Place>(parameters_, stretchSize_));
+        Place& place = *ring_[index];
+        place.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
+        place.first = firstStretch_;
+        firstStretch_ = false;
+        (ahead ? aheadBytes_ : memberBytes_) += view.size;
+        if (ahead) ++ahead_;
+        // A member of one stretch (most files) is searched when it is needed,
+        // on this thread: nothing else is to be done meanwhile. When it is
+        // read ahead, it is searched meanwhile unless it is small.
+        const bool alone = place.first && view.size < stretchSize_;
+        place.later = alone && (!ahead || view.size < kSmallAhead);
+        if (!place.later)
+            place.worker.Start([this, &place] { place.stretch.Collect(place.finder, depth_); });
+        ++started_;
+    }
+    Check();
+}
+
+// Waits for the search of the stretch, or makes it now.
+void SearchQueue::Finish(Place& place) {
+    if (place.later) {
+        place.later = false;
+        place.stretch.Collect(place.finder, depth_);
+    } else {
+        place.worker.Wait();
+    }
+}
+
+// A search still running uses its place: it is waited for; one not begun is
+// not made. What a dropped search raised is of no use.
+void SearchQueue::Drop(Place& place) {
+    place.later = false;
+    place.worker.Settle();
+}
+
+void SearchQueue::Check() const {
+    Expect(started_ <= places_ && ahead_ <= started_, "no more stretches than places");
+    Expect(oldest_ < places_, "the oldest place lies in the ring");
+    // The next place to fill is one made, or the one to make next.
+    Expect(ring_.size() == places_ || oldest_ + started_ <= ring_.size(), "places are made in ring order");
+    Expect(readAhead_ == nullptr || readAhead_ == next_, "only the next member is read ahead");
+    Expect(ahead_ == 0 || readAhead_ != nullptr, "stretches ahead belong to the next member");
+    Expect(reading_ == nullptr || reading_ == member_ || reading_ == readAhead_, "only the member or the next is read");
+    Expect(!aheadFailure_ || reading_ == nullptr, "nothing is read after a failure");
+}
+
+}  // namespace lha

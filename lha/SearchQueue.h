@@ -1,0 +1,104 @@
+#pragma once
+// The stretches of the member being packed, in the order they are coded,
+// each searched in a place of its own: one stretch is coded while the
+// searches of the ones after it run on the places' threads. Once the member
+// is read through, the first stretches of the next member (when the caller
+// names it) are read and searched too, so the threads do not stand still
+// from one member to the next.
+//
+// The places form a ring: the stretches started and not yet coded are the
+// `started_` places from `oldest_` on, the member's first and then the
+// `ahead_` ones of the next member. Places are made when first needed (a
+// member of one stretch needs one), always the one after the last made, so
+// while the ring is not complete the started places lie within the made
+// ones without wrapping. Check() states these rules and raises
+// std::logic_error when one is broken.
+
+#include "lha/ByteIo.h"
+#include "lha/HashChain.h"
+#include "lha/LzhDecoder.h"
+#include "lha/OptimalParser.h"
+#include "lha/StretchReader.h"
+#include "lha/WorkerThread.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+namespace lha {
+
+class SearchQueue {
+public:
+    // `places` stretches of `stretch` bytes at most in memory at once (at
+    // least one); each searched as deep as `depth` says.
+    SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch, const SearchDepth& depth);
+    // Drops the searches still running: they use the places.
+    ~SearchQueue();
+    SearchQueue(const SearchQueue&) = delete;
+    SearchQueue& operator=(const SearchQueue&) = delete;
+
+    // Makes `data` the member whose stretches come out next, and `next`, if
+    // given, the data to read once `data` is through; it must stay until it
+    // is begun or forgotten. When `data` is the `next` of the member before,
+    // the stretches read ahead of it are kept, and a read error met there is
+    // raised here; otherwise whatever was read ahead is dropped.
+    void Begin(ByteReader& data, ByteReader* next);
+
+    struct Searched {
+        const Stretch* stretch;  // null: the member is through
+        bool first;              // the first stretch of its member
+    };
+    // The member's oldest stretch not coded yet, searched. Reads stretches
+    // into the free places first and starts their searches. Raises what
+    // reading or searching the member raised.
+    Searched Oldest();
+    // The stretch Oldest gave is coded: its place is free again.
+    void Pop();
+
+    // Drops the member's stretches not coded yet and stops reading it; the
+    // next member's, if started, stay.
+    void DropMember();
+    // Drops every stretch, the next member's too.
+    void Forget();
+
+    // Bytes of the member read into stretches so far: all of it once Oldest
+    // has found the member through.
+    uint64_t MemberBytes() const { return memberBytes_; }
+
+private:
+    // One stretch and the search of it.
+    struct Place {
+        Place(const LzhParameters& parameters, size_t stretch);
+        HashChain finder;
+        Stretch stretch;
+        bool first = false;  // the first stretch of its member
+        bool later = false;  // to be searched on the caller's thread when it is needed
+        WorkerThread worker; // searches it meanwhile otherwise
+    };
+
+    void Fill();
+    void Finish(Place& place);
+    static void Drop(Place& place);
+    void Check() const;
+
+    const LzhParameters parameters_;
+    const size_t places_;  // size of the ring
+    const size_t stretchSize_;
+    const SearchDepth depth_;
+    StretchReader reader_;
+    std::vector<std::unique_ptr<Place>> ring_;  // the places made so far
+    size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded
+    size_t started_ = 0;  // stretches started and not yet coded: the member's, then the next one's
+    size_t ahead_ = 0;    // how many of them are the next member's
+    ByteReader* member_ = nullptr;     // the data being coded
+    ByteReader* next_ = nullptr;       // the data to read once the member is through, if known
+    ByteReader* reading_ = nullptr;    // what reader_ reads: member_, next_, or nothing more
+    ByteReader* readAhead_ = nullptr;  // next_, once reading it has begun
+    bool firstStretch_ = false;        // reader_'s next stretch is the first of its data
+    uint64_t memberBytes_ = 0, aheadBytes_ = 0;  // bytes of each in the stretches started
+    std::exception_ptr aheadFailure_;            // raised reading next_ ahead
+};
+
+}  // namespace lha
