@@ -30,4 +30,6 @@ const Method* FindMethod(const std::string& id) {
     return nullptr;
 }
 
+std::span<const Method> AllMethods() { return kMethods; }
+
 }  // namespace lha

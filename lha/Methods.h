@@ -3,6 +3,7 @@
 // member's header gives: how each is decoded, and which ones ArchiveWriter
 // packs with.
 
+#include <span>
 #include <string>
 
 namespace lha {
@@ -33,5 +34,8 @@ struct Method {
 
 // The method of this id, or nothing for one that is no LHA-family method.
 const Method* FindMethod(const std::string& id);
+
+// Every method the codec knows.
+std::span<const Method> AllMethods();
 
 }  // namespace lha
