@@ -3,7 +3,6 @@
 // publisher's tool, read by the setup program. Plain C++ only, so that both
 // the native tools and the Windows programs build it.
 
-#include <cstdio>
 #include <string>
 
 namespace medium {
@@ -24,11 +23,11 @@ inline constexpr char kDiskNumberKey[] = "DiskNumber";
 inline constexpr char kRuntimeProgram[] = "Qelvar_RT.exe";
 
 // ".001", ".012", ".1000": a full stop and the volume number in at least
-// three digits.
+// three digits. Volumes count from 1. Made without the C library's
+// formatting, which would bring its floating-point printer into the setup.
 inline std::string VolumeSuffix(int volume) {
-    char suffix[16];
-    std::snprintf(suffix, sizeof suffix, ".%.3d", volume);
-    return suffix;
+    std::string digits = std::to_string(volume);
+    return "." + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
 }
 
 // The whole archive, "NAME.lzh", and its volumes, "NAME.001" and on.

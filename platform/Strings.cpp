@@ -16,15 +16,19 @@ std::string LoadResString(UINT id, HMODULE module) {
 
 namespace {
 
+// Windows' own C library formats: the MinGW runtime's portable formatter
+// brings its floating-point printer along, some 25 KB in each program, and
+// our texts use only %s, %d and %x. Its _vsnprintf reports a short buffer
+// with -1 (not the length needed), so the buffer grows until the text fits.
 std::string FormatList(const char* pattern, va_list args) {
-    va_list measure;
-    va_copy(measure, args);
-    int length = std::vsnprintf(nullptr, 0, pattern, measure);
-    va_end(measure);
-    if (length <= 0) return std::string();
-    std::string result(static_cast<size_t>(length), '\0');
-    std::vsnprintf(result.data(), result.size() + 1, pattern, args);
-    return result;
+    for (size_t size = 256;; size *= 2) {
+        std::vector<char> buffer(size);
+        va_list attempt;
+        va_copy(attempt, args);
+        int length = _vsnprintf(buffer.data(), size, pattern, attempt);
+        va_end(attempt);
+        if (length >= 0 && static_cast<size_t>(length) < size) return std::string(buffer.data(), static_cast<size_t>(length));
+    }
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include "lha/Error.h"
 #include "platform/PathText.h"
 
-#include <cstdio>
+#include <string>
 
 namespace unlha32 {
 
@@ -16,6 +16,19 @@ bool IsLeadByte(uint8_t c) { return IsDBCSLeadByte(c) != FALSE; }
 
 // Member names in the system code page, shown with backslashes.
 const lha::ExtractionOptions kOptions{IsLeadByte, '\\', false};
+
+// The listing's columns are formatted by hand: the C library's formatting
+// would bring its whole floating-point printer into the library (some 25 KB).
+std::string RightAligned(unsigned long long value, size_t width) {
+    std::string digits = std::to_string(value);
+    return std::string(width > digits.size() ? width - digits.size() : 0, ' ') + digits;
+}
+
+std::string Hex4(uint16_t value) {
+    std::string text(4, '0');
+    for (size_t i = 0; i < 4; ++i) text[i] = "0123456789ABCDEF"[(value >> (12 - 4 * i)) & 0xF];
+    return text;
+}
 
 void MakeFolder(const std::string& path) {
     if (CreateDirectoryA(path.c_str(), nullptr)) return;
@@ -104,9 +117,8 @@ std::string ListArchive(const Command& command) {
     lha::ArchiveReader reader(file);
     std::string listing;
     while (auto header = reader.Next()) {
-        char line[96];
-        std::snprintf(line, sizeof line, "%10llu %10llu %s %04X ", static_cast<unsigned long long>(header->originalSize),
-                      static_cast<unsigned long long>(header->compressedSize), header->method.c_str(), header->crc);
+        std::string line = RightAligned(header->originalSize, 10) + ' ' + RightAligned(header->compressedSize, 10) +
+                           ' ' + header->method + ' ' + Hex4(header->crc) + ' ';
         std::string path = lha::ShownPath(header->Path(), IsLeadByte, '\\', header->level < 2);
         listing += line + (header->IsDirectory() ? platform::AddTrailingDelimiter(path) : path) + "\r\n";
     }

@@ -23,6 +23,16 @@ TEST(Strings, FormatCopiesDoubleByteArgumentsUnchanged) {
               "\xC6\xC4\xC0\xCF C:\\\x95\x5C \xC0\xBA \xBF\xAD\xC1\xF6 \xBE\xCA\xBD\xC0\xB4\xCF\xB4\xD9");
 }
 
+// The formatter grows its buffer until the text fits: texts around and far
+// past its first size come out whole, not cut off or empty.
+TEST(Strings, FormatKeepsTextsOfEveryLength) {
+    for (size_t length : {0u, 1u, 250u, 254u, 255u, 256u, 257u, 511u, 512u, 5000u}) {
+        std::string argument(length, 'x');
+        EXPECT_EQ(platform::FormatText("[%s] %d %.8x", argument.c_str(), -12, 0xBEEFu), "[" + argument + "] -12 0000beef")
+            << length;
+    }
+}
+
 TEST(Errors, OleErrorWithoutSystemTextShowsTheCode) {
     try {
         platform::OleCheck(static_cast<HRESULT>(0x8BADF00Du));

@@ -1,6 +1,7 @@
 // How mkmedium cuts an archive for floppies, the settings it writes and the
 // labels of its disk images: the rules as tables of cases.
 
+#include "medium/Contract.h"
 #include "tools/mkmedium/Medium.h"
 #include "tools/mkmedium/MediumImage.h"
 #include "tools/mkmedium/Settings.h"
@@ -13,6 +14,13 @@ namespace {
 
 using mkmedium::FindMediumKind;
 using mkmedium::PlanVolumes;
+
+// Volume names as the setup program looks for them: at least three digits.
+TEST(VolumeNames, CarryTheNumberInAtLeastThreeDigits) {
+    const std::pair<int, const char*> cases[] = {
+        {1, "GAME.001"}, {9, "GAME.009"}, {12, "GAME.012"}, {999, "GAME.999"}, {1000, "GAME.1000"}, {12345, "GAME.12345"}};
+    for (const auto& [volume, name] : cases) EXPECT_EQ(medium::VolumeName("GAME", volume), name) << volume;
+}
 
 TEST(MediumKinds, HaveTheSpaceOfAFormattedDisk) {
     EXPECT_EQ(FindMediumKind("1.44m")->capacity, 1457664u);

@@ -16,6 +16,8 @@
 
 #include <atomic>
 #include <map>
+#include <regex>
+#include <sstream>
 
 namespace {
 
@@ -324,6 +326,11 @@ TEST_F(Unlha, ListsAndTests) {
     ASSERT_EQ(library.Call("l " + Quoted(archive), nullptr, &message), 0);
     EXPECT_NE(message.find("-lh7- "), std::string::npos);
     EXPECT_NE(message.find("game\\data\\window64k.bin\r\n"), std::string::npos) << message;
+    // Each member's line: both sizes right-aligned in ten columns, the method,
+    // the CRC in four upper-case hexadecimal digits, the path.
+    const std::regex memberLine(R"((?= *[0-9]+ )[ 0-9]{10} (?= *[0-9]+ )[ 0-9]{10} -l[hz][0-9sd]- [0-9A-F]{4} [^ ].*\r)");
+    std::istringstream lines(message);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(std::regex_match(line, memberLine)) << line;
     ASSERT_EQ(library.Call("t " + Quoted(archive), nullptr, &message), 0);
     EXPECT_NE(message.find("10"), std::string::npos) << message;  // ten files
 }
