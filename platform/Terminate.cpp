@@ -3,8 +3,7 @@
 // that these programs do not have, and brings a symbol demangler with it:
 // some 75 KB in each program, since the linker keeps every function of a part
 // of the runtime that it takes (the unwind tables refer to them all). This
-// definition takes the handler's place at link time; should anything else
-// need the runtime's one, the link fails with a second definition.
+// definition takes the handler's place at link time.
 #include <cstdlib>
 
 namespace __gnu_cxx {
