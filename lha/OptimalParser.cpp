@@ -11,6 +11,7 @@ namespace {
 constexpr size_t kSegment = 4096;
 
 using Lanes = uint32_t __attribute__((vector_size(16)));
+constexpr Lanes kLaneSteps{0, 1, 2, 3};
 
 Lanes LoadLanes(const uint32_t* p) {
     Lanes lanes;
@@ -89,7 +90,10 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
     first_[at] = static_cast<uint32_t>(matches_.size());
 }
 
-OptimalParser::OptimalParser(size_t capacity) : cost_(capacity + 1), choice_(capacity + 1) {}
+OptimalParser::OptimalParser(size_t capacity)
+    : cost_(capacity + 1 + kLaneSlack), choice_(capacity + 1 + kLaneSlack) {
+    static_assert(sizeof(Lanes) / sizeof(uint32_t) == kLaneSlack + 1);
+}
 
 void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
                           std::vector<Step>& steps) {
@@ -102,7 +106,9 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
     uint32_t* const choices = choice_.data();
     const uint32_t* const literalPrice = prices.literal.data();
     const uint32_t* const positionPrice = prices.position.data();
-    const uint32_t* const lengthPrice = literalPrice + 256 - HashChain::kMinMatch;
+    // Indexed by length, with room for the lanes past the longest.
+    std::copy(prices.literal.begin() + 256, prices.literal.end(), lengthPrices_.begin() + HashChain::kMinMatch);
+    const uint32_t* const lengthPrice = lengthPrices_.data();
     std::fill(costs + begin + 1, costs + end + 1, UINT32_MAX);
     costs[begin] = 0;
     for (size_t at = begin; at < end; ++at) {
@@ -122,22 +128,17 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
             const uint32_t base = here + positionPrice[PositionSymbol(offset)];
             unsigned l = shorter + 1;
             // Four lengths at a time: long matches price many.
-            const Lanes baseLanes = Lanes{} + base, choiceLanes = Lanes{0, 1, 2, 3} + (offset << 9);
-            for (; l + 3 <= length; l += 4) {
+            const Lanes baseLanes = Lanes{} + base, choiceLanes = kLaneSteps + (offset << 9);
+            // The last four may reach past the match: those lanes are left
+            // as they are (the arrays have room for them).
+            for (; l <= length; l += 4) {
                 uint32_t* const cost = costs + at + l;
                 uint32_t* const choice = choices + at + l;
                 const Lanes priced = LoadLanes(lengthPrice + l) + baseLanes;
                 const Lanes known = LoadLanes(cost);
-                const auto cheaper = priced < known;
+                const auto cheaper = (priced < known) & (kLaneSteps + l <= length);
                 StoreLanes(cost, cheaper ? priced : known);
                 StoreLanes(choice, cheaper ? choiceLanes + l : LoadLanes(choice));
-            }
-            for (; l <= length; ++l) {
-                uint32_t cost = base + lengthPrice[l];
-                if (cost < costs[at + l]) {
-                    costs[at + l] = cost;
-                    choices[at + l] = offset << 9 | l;
-                }
             }
             shorter = length;
         }
