@@ -10,6 +10,9 @@ namespace {
 constexpr size_t kSinkBuffer = size_t{1} << 16;
 // Bytes parsed together: enough for several blocks, little memory.
 constexpr size_t kStretch = size_t{1} << 17;
+// Members planned from two starts are smaller: in larger ones, the codes
+// of the member before rarely lead the parse astray for long.
+constexpr size_t kTwoStartsBelow = size_t{1} << 14;
 // Candidates tried per position, a match long enough to end the search, and
 // parses. A member's later stretches start from the prices of the block
 // before, which fit well enough: by default they are parsed once, and the
@@ -104,18 +107,20 @@ void LzhEncoder::Forget() { queue_.Forget(); }
 
 void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
     const unsigned passes = first ? settings_.firstPasses : settings_.stretchPasses;
-    // A member of one stretch is planned from the initial prices as well:
+    // A small member is planned from the initial prices as well:
     // the codes of the member before can lead the parse of other data astray,
     // and the passes after it do not always find their way back. (In a longer
     // member the plan also gives the prices of the stretches after it, and
     // the cheaper plan does not always give the better prices.)
-    // Data that barely shrink gain nothing from it. The second plan is made
-    // on another thread beside the first, unless the last one was not needed.
-    const bool twoStarts = settings_.twoStarts && first && stretch.Size() < kStretch && prices_ != initialPrices_;
+    // Data that barely shrink gain nothing from it, nor do members of more
+    // than a few blocks. The second plan is made on another thread beside
+    // the first, unless the last one was not needed.
+    const bool twoStarts = settings_.twoStarts && first && stretch.Size() < kTwoStartsBelow && prices_ != initialPrices_;
     uint64_t otherPlanned = 0;
     if (twoStarts) {
         if (!otherPlanner_) {
-            otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kStretch, settings_.blockPasses, settings_.unit);
+            otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kTwoStartsBelow, settings_.blockPasses,
+                                                             settings_.unit);
             otherThread_ = std::make_unique<WorkerThread>();
         }
         if (otherStartPaid_)

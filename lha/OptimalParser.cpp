@@ -10,8 +10,11 @@ namespace {
 // Positions whose long matches decide how deep the next ones are searched.
 constexpr size_t kSegment = 4096;
 
-using Lanes = uint32_t __attribute__((vector_size(16)));
+// Signed: SSE2 compares signed lanes in one instruction. Costs stay far
+// below 2^31 (a stretch's bits).
+using Lanes = int32_t __attribute__((vector_size(16)));
 constexpr Lanes kLaneSteps{0, 1, 2, 3};
+constexpr uint32_t kUnreached = INT32_MAX;
 
 Lanes LoadLanes(const uint32_t* p) {
     Lanes lanes;
@@ -95,8 +98,8 @@ OptimalParser::OptimalParser(size_t capacity)
     static_assert(sizeof(Lanes) / sizeof(uint32_t) == kLaneSlack + 1);
 }
 
-void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
-                          std::vector<Step>& steps) {
+uint64_t OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
+                              std::vector<Step>& steps) {
     // Plain pointers: stores of four lengths at once may alias anything, and
     // would have the vectors' pointers read again after each.
     const uint8_t* const bytes = stretch.Bytes();
@@ -109,15 +112,15 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
     // Indexed by length, with room for the lanes past the longest.
     std::copy(prices.literal.begin() + 256, prices.literal.end(), lengthPrices_.begin() + HashChain::kMinMatch);
     const uint32_t* const lengthPrice = lengthPrices_.data();
-    std::fill(costs + begin + 1, costs + end + 1, UINT32_MAX);
+    std::fill(costs + begin + 1, costs + end + 1, kUnreached);
     costs[begin] = 0;
     for (size_t at = begin; at < end; ++at) {
         const uint32_t here = costs[at];
-        uint32_t literal = here + literalPrice[bytes[at]];
-        if (literal < costs[at + 1]) {
-            costs[at + 1] = literal;
-            choices[at + 1] = 0;
-        }
+        // Without a branch: whether a literal is cheaper is hard to foresee.
+        const uint32_t literal = here + literalPrice[bytes[at]], known = costs[at + 1];
+        const bool cheaper = literal < known;
+        costs[at + 1] = cheaper ? literal : known;
+        choices[at + 1] &= static_cast<uint32_t>(cheaper) - 1;  // 0: a literal
         const size_t room = end - at;
         unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
         for (uint32_t i = first[at]; i < first[at + 1] && shorter < room; ++i) {
@@ -128,7 +131,8 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
             const uint32_t base = here + positionPrice[PositionSymbol(offset)];
             unsigned l = shorter + 1;
             // Four lengths at a time: long matches price many.
-            const Lanes baseLanes = Lanes{} + base, choiceLanes = kLaneSteps + (offset << 9);
+            const Lanes baseLanes = Lanes{} + static_cast<int32_t>(base),
+                        choiceLanes = kLaneSteps + static_cast<int32_t>(offset << 9);
             // The last four may reach past the match: those lanes are left
             // as they are (the arrays have room for them).
             for (; l <= length; l += 4) {
@@ -136,9 +140,9 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
                 uint32_t* const choice = choices + at + l;
                 const Lanes priced = LoadLanes(lengthPrice + l) + baseLanes;
                 const Lanes known = LoadLanes(cost);
-                const auto cheaper = (priced < known) & (kLaneSteps + l <= length);
+                const auto cheaper = (priced < known) & (kLaneSteps < static_cast<int32_t>(length + 1 - l));
                 StoreLanes(cost, cheaper ? priced : known);
-                StoreLanes(choice, cheaper ? choiceLanes + l : LoadLanes(choice));
+                StoreLanes(choice, cheaper ? choiceLanes + static_cast<int32_t>(l) : LoadLanes(choice));
             }
             shorter = length;
         }
@@ -156,6 +160,7 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
         }
     }
     steps.insert(steps.end(), reversed_.rbegin(), reversed_.rend());
+    return costs[end];
 }
 
 }  // namespace lha

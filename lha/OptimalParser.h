@@ -106,8 +106,8 @@ public:
     explicit OptimalParser(size_t capacity);
 
     // Appends to `steps` the cheapest coding of the stretch's bytes from
-    // `begin` to `end`.
-    void Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps);
+    // `begin` to `end`, and returns its price in bits.
+    uint64_t Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps);
 
 private:
     // Lengths are priced four at a time: the last four of a match may reach

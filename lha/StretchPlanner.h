@@ -40,8 +40,12 @@ private:
         uint64_t bits;
     };
 
+    // Prices within this many thousandths of what the steps' own codes cost
+    // fit: the steps are not parsed again.
+    static constexpr uint64_t kFittingPerMille = 10;
+
     uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
-                     std::vector<Step>& steps);
+                     std::vector<Step>& steps, uint64_t priced = UINT64_MAX);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);
