@@ -107,20 +107,26 @@ void LzhEncoder::Forget() { queue_.Forget(); }
 
 void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
     const unsigned passes = first ? settings_.firstPasses : settings_.stretchPasses;
-    // A small member whose first parse shows that the codes of the member
-    // before do not fit it is planned from the initial prices as well: those
-    // codes can lead the parse astray, and the passes after it do not always
-    // find their way back. (In a longer member the plan also gives the prices
-    // of the stretches after it, and the cheaper plan does not always give
-    // the better prices.) Data that barely shrink gain nothing from it, nor
-    // do members of more than a few blocks. The second plan is made on
-    // another thread beside the rest of the first, unless the last one was
-    // not needed.
+    // A small member is planned from the initial prices as well:
+    // the codes of the member before can lead the parse of other data astray,
+    // and the passes after it do not always find their way back. (In a longer
+    // member the plan also gives the prices of the stretches after it, and
+    // the cheaper plan does not always give the better prices.)
+    // Data that barely shrink gain nothing from it, nor do members of more
+    // than a few blocks. The second plan is made on another thread beside
+    // the first, unless the last one was not needed.
     const bool twoStarts = settings_.twoStarts && first && stretch.Size() < kTwoStartsBelow && prices_ != initialPrices_;
-    if (twoStarts && !otherPlanner_) {
-        otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kTwoStartsBelow, settings_.blockPasses,
-                                                         settings_.unit);
-        otherThread_ = std::make_unique<WorkerThread>();
+    uint64_t otherPlanned = 0;
+    if (twoStarts) {
+        if (!otherPlanner_) {
+            otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kTwoStartsBelow, settings_.blockPasses,
+                                                             settings_.unit);
+            otherThread_ = std::make_unique<WorkerThread>();
+        }
+        if (otherStartPaid_)
+            otherThread_->Start([this, &stretch, passes, &otherPlanned] {
+                otherPlanned = otherPlanner_->Plan(stretch, initialPrices_, passes);
+            });
     }
     // The other plan uses this stretch until it is waited for; when it is
     // not wanted, neither is what it raised.
@@ -130,16 +136,9 @@ void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bi
             if (thread) thread->Settle();
         }
     } waited{otherThread_.get()};
-    const bool fitted = planner_.Begin(stretch, prices_);
-    const bool otherStart = twoStarts && !fitted;
-    uint64_t otherPlanned = 0;
-    if (otherStart && otherStartPaid_)
-        otherThread_->Start([this, &stretch, passes, &otherPlanned] {
-            otherPlanned = otherPlanner_->Plan(stretch, initialPrices_, passes);
-        });
-    const uint64_t planned = planner_.Finish(stretch, passes);
+    const uint64_t planned = planner_.Plan(stretch, prices_, passes);
     StretchPlanner* chosen = &planner_;
-    if (otherStart) {
+    if (twoStarts) {
         otherStartPaid_ = planned < uint64_t{7} * stretch.Size();
         if (otherStartPaid_) {
             if (otherThread_->Busy()) otherThread_->Wait();

@@ -10,19 +10,12 @@ StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity,
       parser_(capacity),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {}
 
-bool StretchPlanner::Begin(const Stretch& stretch, const Prices& start) {
+// Parses the stretch from the given prices and cuts it into blocks, in
+// steps_ and pieces_; returns their bits.
+uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
     steps_.clear();
     const uint64_t priced = parser_.Parse(stretch, 0, stretch.Size(), start, steps_);
-    Statistics counts;
-    const uint64_t bits = Measure(steps_, counts);
-    fitted_ = priced <= bits + bits * kFittingPerMille / 1000;
-    return fitted_;
-}
-
-// Parses the stretch again unless its prices fitted, and cuts it into
-// blocks, in steps_ and pieces_; returns their bits.
-uint64_t StretchPlanner::Finish(const Stretch& stretch, unsigned passes) {
-    if (!fitted_ && passes > 0) Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_);
+    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, priced);
     Split();
     if (blockPasses_ > 0) {
         planned_.clear();
@@ -45,11 +38,15 @@ uint64_t StretchPlanner::Finish(const Stretch& stretch, unsigned passes) {
 
 // Parses bytes [begin, end) again with prices from the codes of their steps,
 // as long as that makes them cost less in at most `maxSteps` steps; returns
-// the bits of the steps kept, as one block.
+// the bits of the steps kept, as one block. `priced` is what the steps cost
+// by the prices they were parsed with: when their own codes cost nearly as
+// much, those prices fitted, and a parse with the codes' own finds little
+// more (members of one kind one after the other).
 uint64_t StretchPlanner::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
-                                 std::vector<Step>& steps) {
+                                 std::vector<Step>& steps, uint64_t priced) {
     Statistics counts;
     uint64_t bits = Measure(steps, counts);
+    if (priced <= bits + bits * kFittingPerMille / 1000) return bits;
     for (unsigned pass = 0; pass < passes; ++pass) {
         Prices prices;
         code_.GetPrices(prices);

@@ -25,17 +25,7 @@ public:
 
     // Plans the stretch from the prices `start` with `passes` further parses
     // of the whole; returns the bits of its blocks.
-    uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
-        Begin(stretch, start);
-        return Finish(stretch, passes);
-    }
-    // The same in two steps. Begin parses the stretch from the prices
-    // `start` and returns whether they fit it: whether its steps' own codes
-    // cost nearly as much. Prices that fit leave little for another parse to
-    // find (members of one kind one after the other), so Finish makes the
-    // further parses only where they did not.
-    bool Begin(const Stretch& stretch, const Prices& start);
-    uint64_t Finish(const Stretch& stretch, unsigned passes);
+    uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes);
 
     // Writes the blocks of the last plan, and gives the prices of the last
     // block's codes, for the stretch after it.
@@ -51,17 +41,16 @@ private:
     };
 
     // Prices within this many thousandths of what the steps' own codes cost
-    // fit them.
+    // fit: the steps are not parsed again.
     static constexpr uint64_t kFittingPerMille = 10;
 
     uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
-                     std::vector<Step>& steps);
+                     std::vector<Step>& steps, uint64_t priced = UINT64_MAX);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);
 
     const unsigned blockPasses_;
-    bool fitted_ = false;  // the prices the last plan began from fitted the stretch
     const size_t unit_;
     OptimalParser parser_;
     BlockCode code_;
