@@ -15,7 +15,8 @@ constexpr size_t kStretch = size_t{1} << 17;
 constexpr size_t kTwoStartsBelow = size_t{1} << 14;
 // Candidates tried per position, a match long enough to end the search, and
 // parses. A member's later stretches start from the prices of the block
-// before, which fit well enough: by default they are parsed once, and the
+// before, which fit well enough: by default they are parsed once, as is a
+// member's first stretch where the prices it starts from fit it, and the
 // search is shallow unless the data show that a deeper one pays (see
 // SearchDepth); --best always searches deep, parses each of their blocks
 // again with the block's own prices, and plans a small file from two starts
@@ -28,7 +29,8 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
                 .stretchPasses = 0,
                 .blockPasses = 1,
                 .unit = 1024,
-                .twoStarts = true};
+                .twoStarts = true,
+                .keepsFitting = false};
     }
     return {.depth = {.shallow = {.chain = 12, .nice = 16},
                       .deep = {.chain = 24, .nice = 64},
@@ -39,7 +41,8 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
             .stretchPasses = 0,
             .blockPasses = 0,
             .unit = 8192,
-            .twoStarts = false};
+            .twoStarts = false,
+            .keepsFitting = true};
 }
 
 struct OutputTooLarge {};
@@ -72,7 +75,7 @@ private:
 LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort, size_t places)
     : parameters_(parameters),
       settings_(ChooseSettings(effort)),
-      planner_(parameters, kStretch, settings_.blockPasses, settings_.unit),
+      planner_(parameters, kStretch, settings_.blockPasses, settings_.unit, settings_.keepsFitting),
       queue_(parameters, places, kStretch, settings_.depth) {
     BlockCode::InitialPrices(initialPrices_);
     prices_ = initialPrices_;
@@ -120,7 +123,7 @@ void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bi
     if (twoStarts) {
         if (!otherPlanner_) {
             otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kTwoStartsBelow, settings_.blockPasses,
-                                                             settings_.unit);
+                                                             settings_.unit, settings_.keepsFitting);
             otherThread_ = std::make_unique<WorkerThread>();
         }
         if (otherStartPaid_)

@@ -4,8 +4,10 @@
 
 namespace lha {
 
-StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit)
+StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit,
+                               bool keepsFitting)
     : blockPasses_(blockPasses),
+      keepsFitting_(keepsFitting),
       unit_(unit),
       parser_(capacity),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {}
@@ -15,7 +17,7 @@ StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity,
 uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
     steps_.clear();
     const uint64_t priced = parser_.Parse(stretch, 0, stretch.Size(), start, steps_);
-    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, priced);
+    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, keepsFitting_ ? priced : UINT64_MAX);
     Split();
     if (blockPasses_ > 0) {
         planned_.clear();

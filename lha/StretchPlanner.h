@@ -20,8 +20,11 @@ namespace lha {
 class StretchPlanner {
 public:
     // Stretches of at most `capacity` bytes; `blockPasses` parses of each
-    // block with its own prices; blocks cut at multiples of `unit` steps.
-    StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit);
+    // block with its own prices; blocks cut at multiples of `unit` steps;
+    // `keepsFitting`: a stretch whose first parse's prices fit it is not
+    // parsed again (see Reparse).
+    StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit,
+                   bool keepsFitting);
 
     // Plans the stretch from the prices `start` with `passes` further parses
     // of the whole; returns the bits of its blocks.
@@ -51,6 +54,7 @@ private:
     uint64_t JoinedBits(const Piece& left, const Piece& right);
 
     const unsigned blockPasses_;
+    const bool keepsFitting_;
     const size_t unit_;
     OptimalParser parser_;
     BlockCode code_;
