@@ -224,6 +224,9 @@ TEST(Pmarc, StopsAtTheMembersSizeAndTakesMissingPm1BitsAsZeros) {
     craft::Stream fourRuns = Pm2LiteralOrRun();
     fourRuns.Bits(1, 1).Bits(1, 1).Bits(1, 1).Bits(1, 1);
     craft::Bytes pm2Runs = fourRuns.Finish();
+    craft::Stream crossing = Pm2LiteralOrRun();
+    crossing.Bits(0, 1).Bits(0, 3).Bits(1, 1).Bits(1, 1).Bits(1, 1).Bits(1, 1);  // a space, then runs past 1024
+    craft::Bytes pm2Crossing = crossing.Finish();
     std::vector<uint8_t> spaces(1024, ' ');  // the history starts as spaces
     const struct {
         const char* what;
@@ -238,6 +241,7 @@ TEST(Pmarc, StopsAtTheMembersSizeAndTakesMissingPm1BitsAsZeros) {
         {"absent copy taken as zeros", "-pm1-", pm1Run, 4, craft::ToBytes("ABBB")},
         {"inside a run", "-pm1-", pm1Run, 1, craft::ToBytes("A")},
         {"no update read at 1024", "-pm2-", pm2Runs, 1024, spaces},
+        {"no update read inside the last run", "-pm2-", pm2Crossing, 1025, std::vector<uint8_t>(1025, ' ')},
         {"an empty member", "-pm2-", {}, 0, {}},
     };
     for (const auto& c : cases) {
