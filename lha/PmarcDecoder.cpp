@@ -174,9 +174,14 @@ inline void PmarcDecoder::Touch(uint8_t value) {
     Recent(static_cast<unsigned>(at - recent_.data()));  // every value is in the list
 }
 
+// A copy longer than its distance repeats the `distance` bytes before it,
+// which are at the front of the list already: moving the same values in the
+// same order again leaves the list as its last `distance` bytes leave it.
 void PmarcDecoder::Copy(uint8_t*& op, unsigned distance, unsigned length) {
     CopyMatch(op, distance, length);
-    for (const uint8_t* const end = op + length; op < end; ++op) Touch(*op);
+    const uint8_t* const end = op + length;
+    for (const uint8_t* at = end - std::min(length, distance); at < end; ++at) Touch(*at);
+    op += length;
     count_ += length;
 }
 
