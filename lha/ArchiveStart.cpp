@@ -17,6 +17,9 @@ constexpr size_t kScanLimit = size_t{1} << 20;
 
 bool KnownMethodAt(const std::vector<uint8_t>& head, size_t offset) {
     if (head.size() < offset + 7) return false;
+    // Every method id is -xxx-: most places of a program fail at its dashes,
+    // before an id is made and looked up.
+    if (head[offset + 2] != '-' || head[offset + 6] != '-') return false;
     return FindMethod(std::string(reinterpret_cast<const char*>(head.data() + offset + 2), 5)) != nullptr;
 }
 
