@@ -115,7 +115,9 @@ size_t AmigaOverlayOffset(const std::vector<uint8_t>& head) {
     word();                                               // table size
     uint32_t first = word(), last = word();
     if (past || last < first || last - first >= 0x10000) return 0;
-    for (uint32_t hunk = first; hunk <= last; ++hunk)
+    // Counted, not numbered: a table that ends at hunk number 0xFFFFFFFF would
+    // otherwise wrap around and never end.
+    for (uint32_t hunks = last - first + 1; hunks > 0; --hunks)
         if ((word() >> 30) == 3) word();  // a size with memory attributes of its own
     while (!past) {
         switch (word() & kTypeMask) {
