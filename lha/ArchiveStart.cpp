@@ -17,6 +17,9 @@ constexpr size_t kScanLimit = size_t{1} << 20;
 
 bool KnownMethodAt(const std::vector<uint8_t>& head, size_t offset) {
     if (head.size() < offset + 7) return false;
+    // Every method id is -xxx-: most places of a program fail at its dashes,
+    // before an id is made and looked up.
+    if (head[offset + 2] != '-' || head[offset + 6] != '-') return false;
     return FindMethod(std::string(reinterpret_cast<const char*>(head.data() + offset + 2), 5)) != nullptr;
 }
 
@@ -112,7 +115,9 @@ size_t AmigaOverlayOffset(const std::vector<uint8_t>& head) {
     word();                                               // table size
     uint32_t first = word(), last = word();
     if (past || last < first || last - first >= 0x10000) return 0;
-    for (uint32_t hunk = first; hunk <= last; ++hunk)
+    // Counted, not numbered: a table that ends at hunk number 0xFFFFFFFF would
+    // otherwise wrap around and never end.
+    for (uint32_t hunks = last - first + 1; hunks > 0; --hunks)
         if ((word() >> 30) == 3) word();  // a size with memory attributes of its own
     while (!past) {
         switch (word() & kTypeMask) {

@@ -1,7 +1,5 @@
 #include "platform/PathText.h"
 
-#include <windows.h>
-
 #include <cstring>
 
 namespace platform {
@@ -12,8 +10,8 @@ bool IsDelimiter(char c) { return c == '\\' || c == ':'; }
 
 }  // namespace
 
-std::size_t NextCharacter(const std::string& text, std::size_t index) {
-    bool lead = IsDBCSLeadByte(static_cast<BYTE>(text[index])) && index + 1 < text.size();
+std::size_t NextCharacter(const std::string& text, std::size_t index, LeadByteTest isLeadByte) {
+    bool lead = isLeadByte(static_cast<unsigned char>(text[index])) && index + 1 < text.size();
     return index + (lead ? 2 : 1);
 }
 
@@ -24,14 +22,14 @@ std::size_t LastDelimiter(const std::string& text, const char* characters) {
     return found;
 }
 
-std::size_t FindCharacter(const std::string& text, char character, std::size_t from) {
-    for (std::size_t i = from; i < text.size(); i = NextCharacter(text, i))
+std::size_t FindCharacter(const std::string& text, char character, std::size_t from, LeadByteTest isLeadByte) {
+    for (std::size_t i = from; i < text.size(); i = NextCharacter(text, i, isLeadByte))
         if (text[i] == character) return i;
     return std::string::npos;
 }
 
-bool ContainsCharacter(const std::string& text, char character) {
-    return FindCharacter(text, character) != std::string::npos;
+bool ContainsCharacter(const std::string& text, char character, LeadByteTest isLeadByte) {
+    return FindCharacter(text, character, 0, isLeadByte) != std::string::npos;
 }
 
 bool EndsWithBackslash(const std::string& path) {
@@ -51,13 +49,13 @@ std::string FileNamePart(const std::string& path) {
     return delimiter == std::string::npos ? path : path.substr(delimiter + 1);
 }
 
-std::string ExtractFolderPart(const std::string& path) {
+std::string ExtractFolderPart(const std::string& path, LeadByteTest isLeadByte) {
     // A character that starts at some index and is a backslash or colon is a
     // single byte: neither can be a lead byte.
     std::size_t found = std::string::npos;
     std::size_t beforeFound = std::string::npos;
     std::size_t previous = std::string::npos;
-    for (std::size_t i = 0; i < path.size(); i = NextCharacter(path, i)) {
+    for (std::size_t i = 0; i < path.size(); i = NextCharacter(path, i, isLeadByte)) {
         if (IsDelimiter(path[i])) {
             found = i;
             beforeFound = previous;
@@ -70,11 +68,11 @@ std::string ExtractFolderPart(const std::string& path) {
     return path.substr(0, found + 1);
 }
 
-std::vector<std::string> SplitSteps(const std::string& path) {
+std::vector<std::string> SplitSteps(const std::string& path, LeadByteTest isLeadByte) {
     std::vector<std::string> steps;
     std::size_t start = 0;
-    for (std::size_t backslash = FindCharacter(path, '\\'); backslash != std::string::npos;
-         backslash = FindCharacter(path, '\\', backslash + 1)) {
+    for (std::size_t backslash = FindCharacter(path, '\\', 0, isLeadByte); backslash != std::string::npos;
+         backslash = FindCharacter(path, '\\', backslash + 1, isLeadByte)) {
         steps.push_back(path.substr(start, backslash - start));
         start = backslash + 1;
     }
@@ -104,16 +102,6 @@ std::string FullPathRoot(const std::string& path) {
     if (steps.size() == 4 && !IsDotsAndBlanks(steps[2]) && steps[2] != "?" && !IsDotsAndBlanks(steps[3]))
         return drive + '\\';
     return std::string();
-}
-
-bool CreateFolders(const std::string& path) {
-    std::string folder = RemoveTrailingDelimiter(path);
-    DWORD attributes = GetFileAttributesA(folder.c_str());
-    if (folder.size() < 3 || (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)))
-        return true;
-    std::string parent = folder.substr(0, LastDelimiter(folder, "\\:") + 1);
-    if (parent == folder) return true;
-    return CreateFolders(parent) && CreateDirectoryA(folder.c_str(), nullptr);
 }
 
 }  // namespace platform

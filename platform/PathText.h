@@ -2,7 +2,10 @@
 // Paths as byte strings in the system's ANSI code page. A backslash byte that
 // is the second byte of a double-byte character (possible under code page 932)
 // is part of that character and never a delimiter. Every rule here walks the
-// text character by character for that reason.
+// text character by character for that reason. The rules that the uninstaller
+// applies to values from outside take the lead-byte test as a parameter, the
+// system's code page unless told otherwise, so they also hold away from
+// Windows and under any code page.
 
 #include <cstddef>
 #include <string>
@@ -10,8 +13,15 @@
 
 namespace platform {
 
+// Tells whether a byte starts a double-byte character; the byte after it is
+// that character's second byte, whatever its value.
+using LeadByteTest = bool (*)(unsigned char);
+
+// The lead bytes of the system's ANSI code page.
+bool IsSystemLeadByte(unsigned char byte);
+
 // Index of the character after the one that starts at `index`.
-std::size_t NextCharacter(const std::string& text, std::size_t index);
+std::size_t NextCharacter(const std::string& text, std::size_t index, LeadByteTest isLeadByte = IsSystemLeadByte);
 
 // Position of the last character of `text` that is one of `characters` (each a
 // single byte); npos when there is none.
@@ -19,10 +29,11 @@ std::size_t LastDelimiter(const std::string& text, const char* characters);
 
 // Position of the first `character` of its own at or after `from` (a character
 // start); npos when there is none.
-std::size_t FindCharacter(const std::string& text, char character, std::size_t from = 0);
+std::size_t FindCharacter(const std::string& text, char character, std::size_t from = 0,
+                          LeadByteTest isLeadByte = IsSystemLeadByte);
 
 // True when `character` occurs in `text` as a character of its own.
-bool ContainsCharacter(const std::string& text, char character);
+bool ContainsCharacter(const std::string& text, char character, LeadByteTest isLeadByte = IsSystemLeadByte);
 
 // True when the last character is a backslash of its own.
 bool EndsWithBackslash(const std::string& path);
@@ -40,10 +51,10 @@ std::string FileNamePart(const std::string& path);
 // it stands first or follows a backslash or colon, so a root keeps it:
 // C:\Games\Foo\x.ind gives C:\Games\Foo, C:\x.ind gives C:\. Empty when the
 // path holds neither.
-std::string ExtractFolderPart(const std::string& path);
+std::string ExtractFolderPart(const std::string& path, LeadByteTest isLeadByte = IsSystemLeadByte);
 
 // The steps between backslashes, empty ones included ("a\\b" gives a, "", b).
-std::vector<std::string> SplitSteps(const std::string& path);
+std::vector<std::string> SplitSteps(const std::string& path, LeadByteTest isLeadByte = IsSystemLeadByte);
 
 // Empty, ".", "..", ". ." and the like: a step that the system reads as the
 // folder itself or the one above, as it drops trailing dots and blanks.

@@ -1,89 +1,50 @@
+// The scope rules for the names that the install data gives (RemovalScope.h):
+// plain text rules, under the lead-byte test they are given.
+
 #include "uninstaller/RemovalScope.h"
 
 #include "platform/CommandLine.h"
-#include "platform/Handle.h"
-#include "platform/FolderTree.h"
-#include "platform/PathText.h"
-#include "uninstaller/ShellFolders.h"
 
 #include <string_view>
-#include <vector>
 
 namespace gamedelete {
 
 namespace {
 
 using platform::EqualIgnoringAsciiCase;
-using platform::LowerAscii;
 
 constexpr std::string_view kUninstallKey = "Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 constexpr std::string_view kShortcutExtension = ".lnk";
 
-// The game folder may be none of these, nor hold one of them.
-constexpr int kProtectedFolders[] = {
-    CSIDL_WINDOWS, CSIDL_SYSTEM, CSIDL_PROGRAMS, CSIDL_PROFILE, CSIDL_PROGRAM_FILES,
-};
-
-struct Identity {
-    DWORD volume;
-    DWORD indexHigh;
-    DWORD indexLow;
-    bool operator==(const Identity&) const = default;
-};
-
-// Which folder `path` leads to, following links; empty when it cannot be opened.
-std::optional<Identity> IdentityOf(const std::string& path) {
-    platform::FileHandle folder(CreateFileA(path.c_str(), FILE_READ_ATTRIBUTES,
-                                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION information;
-    if (!folder || !GetFileInformationByHandle(folder.Get(), &information) ||
-        !(information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-        return std::nullopt;
-    return Identity{information.dwVolumeSerialNumber, information.nFileIndexHigh, information.nFileIndexLow};
-}
-
+// The system reads a name only up to a zero byte: Uninstall\<zero>x would
+// be the uninstall key itself.
+bool HasZeroByte(const std::string& name) { return name.find('\0') != std::string::npos; }
 
 }  // namespace
 
-std::optional<std::string> UninstallKeyInScope(const std::string& name) {
+std::optional<std::string> UninstallKeyInScope(const std::string& name, platform::LeadByteTest isLeadByte) {
+    if (HasZeroByte(name)) return std::nullopt;
     std::string_view key = name;
     if (key.starts_with('\\')) key.remove_prefix(1);
     if (!EqualIgnoringAsciiCase(key.substr(0, kUninstallKey.size()), kUninstallKey)) return std::nullopt;
     std::string tail(key.substr(kUninstallKey.size()));
-    if (tail.empty() || tail == "." || tail == ".." || platform::ContainsCharacter(tail, '\\'))
+    if (tail.empty() || tail == "." || tail == ".." || platform::ContainsCharacter(tail, '\\', isLeadByte))
         return std::nullopt;
     return std::string(key);
 }
 
-bool IsShortcutNameInScope(const std::string& name) {
-    if (platform::ContainsCharacter(name, ':') || platform::ContainsCharacter(name, '/')) return false;
-    for (const std::string& step : platform::SplitSteps(name))
+bool IsShortcutNameInScope(const std::string& name, platform::LeadByteTest isLeadByte) {
+    if (HasZeroByte(name)) return false;
+    if (platform::ContainsCharacter(name, ':', isLeadByte) || platform::ContainsCharacter(name, '/', isLeadByte))
+        return false;
+    for (const std::string& step : platform::SplitSteps(name, isLeadByte))
         if (platform::IsDotsAndBlanks(step)) return false;
-    return name.size() >= kShortcutExtension.size() &&
-           EqualIgnoringAsciiCase(std::string_view(name).substr(name.size() - kShortcutExtension.size()),
-                                  kShortcutExtension);
-}
-
-bool IsGameFolderRemovable(const std::string& folder) {
-    std::string root = platform::FullPathRoot(folder);
-    if (root.empty() || platform::IsReparsePoint(folder)) return false;
-    std::optional<Identity> game = IdentityOf(folder);
-    std::optional<Identity> rootIdentity = IdentityOf(root);
-    if (!game || !rootIdentity || *rootIdentity == *game) return false;
-    for (int csidl : kProtectedFolders) {
-        std::optional<std::string> protectedFolder = GetSpecialFolder(csidl);
-        if (!protectedFolder) return false;
-        // The folder itself and every folder above it, up to its root.
-        std::string level = platform::RemoveTrailingDelimiter(*protectedFolder);
-        while (true) {
-            if (IdentityOf(level) == game) return false;
-            std::string parent = platform::ExtractFolderPart(level);
-            if (parent.empty() || parent == level) break;
-            level = parent;
-        }
-    }
-    return true;
+    if (name.size() < kShortcutExtension.size()) return false;
+    // The dot must be a character of its own, not the second byte of one.
+    const std::size_t extension = name.size() - kShortcutExtension.size();
+    std::size_t character = 0;
+    while (character < extension) character = platform::NextCharacter(name, character, isLeadByte);
+    return character == extension && EqualIgnoringAsciiCase(std::string_view(name).substr(extension), kShortcutExtension);
 }
 
 }  // namespace gamedelete

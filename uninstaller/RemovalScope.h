@@ -2,7 +2,10 @@
 // What the uninstaller may remove. It runs with administrator rights while
 // the install-data file that names the shortcut and the registry key lies in
 // the game's folder, where any user may change it, and the folder comes from
-// the command line; so each is checked before anything is removed.
+// the command line; so each is checked before anything is removed. A name
+// that holds a zero byte is never in scope: the system would read less of it.
+
+#include "platform/PathText.h"
 
 #include <optional>
 #include <string>
@@ -12,12 +15,13 @@ namespace gamedelete {
 // The key path relative to HKEY_LOCAL_MACHINE (one leading backslash dropped)
 // when `name` names exactly one key directly below
 // Software\Microsoft\Windows\CurrentVersion\Uninstall\; empty otherwise.
-std::optional<std::string> UninstallKeyInScope(const std::string& name);
+std::optional<std::string> UninstallKeyInScope(const std::string& name,
+                                               platform::LeadByteTest isLeadByte = platform::IsSystemLeadByte);
 
 // True when `name` is a relative path below the Programs folder: no drive or
 // server part, no leading backslash, no slash, no empty step or step made of
 // dots and blanks only (so no ..), ending in ".lnk".
-bool IsShortcutNameInScope(const std::string& name);
+bool IsShortcutNameInScope(const std::string& name, platform::LeadByteTest isLeadByte = platform::IsSystemLeadByte);
 
 // True when `folder` is a full path (drive or server and share) of an
 // existing folder that is not a reparse point, is not a drive's or share's

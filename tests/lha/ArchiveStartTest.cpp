@@ -146,4 +146,29 @@ TEST(SelfExtracting, TakesTheArchiveThatAnAmigaOverlayNames) {
     }
 }
 
+// The hunk table's numbers are the file's: a table that ends at the largest
+// number must end the walk (a loop over the numbers wrapped around and ran
+// forever, so this test then fails by its time limit).
+TEST(SelfExtracting, AnAmigaHunkTableEndingAtTheLargestNumberEndsTheWalk) {
+    const Bytes archive = craft::Archive({craft::Level2(craft::Stored("data.bin", "the member"))});
+    const Members expected = {{"data.bin", "the member"}};
+    const struct {
+        const char* what;
+        Bytes bytes;
+    } cases[] = {
+        {"one hunk, the last number", craft::Join({{0, 0, 3, 0xF3, 0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xFF, 0xFF, 0xFF,
+                                                    0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 4},
+                                                   archive})},
+        {"two hunks up to the last number", craft::Join({{0, 0, 3, 0xF3, 0, 0, 0, 0, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF,
+                                                          0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 4, 0, 0, 0, 4},
+                                                         archive})},
+    };
+    for (const auto& c : cases) {
+        auto read = ReadAll(c.bytes);
+        ASSERT_TRUE(std::holds_alternative<Members>(read))
+            << c.what << ": error " << static_cast<int>(std::get<1>(read));
+        EXPECT_EQ(std::get<Members>(read), expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -73,4 +73,28 @@ TEST(RemovalScopeTest, OnlyRelativeLinkFilesBelowTheProgramsFolderAreInScope) {
         EXPECT_EQ(gamedelete::IsShortcutNameInScope(Narrow(c.name)), c.expected) << Narrow(c.name);
 }
 
+// The uninstaller hands each name to the system as a C string, which ends at
+// the first zero byte: Uninstall\<zero>x would remove the uninstall key itself,
+// <zero>.lnk the Programs folder itself.
+TEST(RemovalScopeTest, ANameWithAZeroByteIsNeverInScope) {
+    using namespace std::string_literals;
+    const std::string uninstall = Narrow(kUninstall);
+    for (const std::string& name : {uninstall + "\0"s, uninstall + "\0Qelvar Foo"s, uninstall + "Qelvar\0\\Sub"s})
+        EXPECT_EQ(gamedelete::UninstallKeyInScope(name), std::nullopt) << name.size();
+    for (const std::string& name : {"\0.lnk"s, "Qelvar\0\\..\\..\\x.lnk"s, "x.exe\0.lnk"s})
+        EXPECT_FALSE(gamedelete::IsShortcutNameInScope(name)) << name.size();
+}
+
+// In a double-byte code page "\x83.lnk" is the character 83 2E and "lnk": a
+// file without the .lnk extension. Read without lead bytes, it is a .lnk file.
+TEST(RemovalScopeTest, TheShortcutsDotMustNotBeTheSecondByteOfACharacter) {
+    const platform::LeadByteTest noLeadBytes = [](unsigned char) { return false; };
+    const platform::LeadByteTest highLeadBytes = [](unsigned char c) { return c >= 0x81 && c <= 0xFE; };
+    EXPECT_TRUE(gamedelete::IsShortcutNameInScope("Qelvar\\\x83.lnk", noLeadBytes));
+    EXPECT_FALSE(gamedelete::IsShortcutNameInScope("Qelvar\\\x83.lnk", highLeadBytes));
+    EXPECT_FALSE(gamedelete::IsShortcutNameInScope("\x83.lnk", highLeadBytes));
+    EXPECT_TRUE(gamedelete::IsShortcutNameInScope("Qelvar\\\x83\x81.lnk", highLeadBytes));
+    EXPECT_TRUE(gamedelete::IsShortcutNameInScope("Qelvar\\\x83\\x.lnk", highLeadBytes));
+}
+
 }  // namespace

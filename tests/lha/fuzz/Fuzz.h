@@ -20,11 +20,14 @@ inline void Require(bool holds, const char* promise) {
 
 // Members may claim gigabytes that a tiny stream can legally produce (a code
 // of zero bits); decoding them is slow, not wrong, so the sink stops early.
+// A mebibyte is sixteen of the largest window: past it the decoders only go
+// round the same states again (at 16 MiB, -pm1- members took nearly all of
+// the archive target's time).
 class BoundedSink : public lha::ByteWriter {
 public:
     void Write(const uint8_t*, size_t size) override {
         written_ += size;
-        if (written_ > (size_t{1} << 24)) throw lha::Error(lha::ErrorKind::Write, "enough");
+        if (written_ > (size_t{1} << 20)) throw lha::Error(lha::ErrorKind::Write, "enough");
     }
 
 private:
