@@ -58,6 +58,7 @@
 #define IDS_LOG_COMMAND_LINE       210
 #define IDS_LOG_SETTINGS           211
 #define IDS_LOG_NO_GAME            212
+#define IDS_LOG_BAD_PROJECT_NAME   228  // %s: the project name
 #define IDS_LOG_CHOICE             213
 #define IDS_LOG_OPTIONS_SAVED      214
 #define IDS_LOG_FOLDERS            215

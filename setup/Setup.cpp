@@ -20,7 +20,7 @@ int RunInteractive() {
     IniFile settings(SettingsFilePath());
     const std::string projectName = settings.ReadString(medium::kSettingsSection, medium::kProjectNameKey, "");
     const std::string gameTitle = settings.ReadString(medium::kSettingsSection, medium::kGameTitleKey, "");
-    if (projectName.empty() || gameTitle.empty()) return 0;
+    if (!IsUsableProjectName(projectName) || gameTitle.empty()) return 0;
 
     Application& application = Application::Instance();
     try {

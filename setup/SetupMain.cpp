@@ -93,7 +93,7 @@ void TFormBackground::ApplicationIdle() {
     application.OnException = [this](const std::exception& error) { ApplicationException(error); };
     if (Unattended) {
         Unattended->Run(this);
-    } else if (!ProjectName.empty() && !GameTitle.empty()) {
+    } else if (IsUsableProjectName(ProjectName) && !GameTitle.empty()) {
         ArchiverBinding archiver(*this);
         Install();
     }

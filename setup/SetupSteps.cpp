@@ -58,6 +58,10 @@ std::string ProgramFilePath() {
 
 }  // namespace
 
+bool IsUsableProjectName(const std::string& projectName) {
+    return medium::IsProjectName(projectName, [](unsigned char c) { return IsDBCSLeadByte(c) != FALSE; });
+}
+
 InstallPaths FormInstallPaths(const std::string& baseFolder, const std::string& projectName) {
     InstallPaths paths;
     paths.setupFolder = helpers::GetSetupFolder();

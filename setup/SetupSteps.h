@@ -27,6 +27,11 @@ struct InstallPaths {
     std::string installDataPath;  // beside the runtime, with the extension ".ind"
 };
 
+// Whether the settings' project name, in the system's code page, can name
+// the game's folder, its archive and its uninstall key: one plain file name.
+// Any other, ".." or "C:\Games" among them, names no game.
+bool IsUsableProjectName(const std::string& projectName);
+
 InstallPaths FormInstallPaths(const std::string& baseFolder, const std::string& projectName);
 
 // UNLHA32.DLL loaded and its entry "Unlha" found, for the object's lifetime.

@@ -107,8 +107,12 @@ bool UnattendedInstall::ReadSettings() {
     diskNumber_ = settings.ReadInteger(medium::kSettingsSection, medium::kDiskNumberKey, 0);
     log_.Line(FormatResString(IDS_LOG_SETTINGS, path.c_str(), projectName_.c_str(), gameTitle_.c_str(),
                               static_cast<int>(diskNumber_)));
-    if (!projectName_.empty() && !gameTitle_.empty()) return true;
-    log_.Line(LoadResString(IDS_LOG_NO_GAME));
+    if (projectName_.empty() || gameTitle_.empty())
+        log_.Line(LoadResString(IDS_LOG_NO_GAME));
+    else if (!IsUsableProjectName(projectName_))
+        log_.Line(FormatResString(IDS_LOG_BAD_PROJECT_NAME, projectName_.c_str()));
+    else
+        return true;
     exitCode_ = kExitNoGameNamed;
     LogResult();
     return false;

@@ -22,7 +22,7 @@ class WinControl;
 enum SetupExitCode : int {
     kExitInstalled = 0,
     kExitBadCommandLine = 1,  // an unknown switch, a malformed value, a log file that cannot be made
-    kExitNoGameNamed = 2,     // the settings file lacks ProjectName or GameTitle
+    kExitNoGameNamed = 2,     // no ProjectName or GameTitle, or a ProjectName that is no plain name
     kExitMediumFault = 3,     // a volume missing or unreadable, a damaged archive
     kExitMachineFault = 4,    // base folder refused, disk full, access denied, registration or shortcut failed
     kExitNoArchiver = 5,      // UNLHA32.DLL missing or without its entry
@@ -34,7 +34,8 @@ public:
     UnattendedInstall(const Switches& switches, InstallLog& log);
 
     // Reads the settings file and logs them; false when it does not name the
-    // game (the exit code is then kExitNoGameNamed).
+    // game, or names it with a project name that is no plain file name (the
+    // exit code is then kExitNoGameNamed).
     bool ReadSettings();
 
     // The whole installation, every error caught and logged. `window` owns the shell's and the archiver's

@@ -28,12 +28,13 @@ BOOL CALLBACK FindWindowOf(HWND window, LPARAM parameter) {
 
 // Runs setup.exe, with its archiver library beside it, from `folder` and
 // watches it for any window until it ends.
-ProcessEnd RunFrom(const std::string& folder, DWORD timeoutMs, const WindowAnswerer::Action& answer = {}) {
+ProcessEnd RunFrom(const std::string& folder, DWORD timeoutMs, const WindowAnswerer::Action& answer = {},
+                   const std::string& arguments = "") {
     std::string program = folder + "\\setup.exe";
     for (const auto& [built, copy] : {std::pair{BuiltFile(QELVAR_SETUP_EXE), program},
                                       std::pair{BuiltFile(QELVAR_UNLHA32_DLL), folder + "\\UNLHA32.DLL"}})
         EXPECT_TRUE(CopyFileA(built.c_str(), copy.c_str(), FALSE)) << built;
-    ChildProcess setup("\"" + program + "\"", folder);
+    ChildProcess setup("\"" + program + "\" " + arguments, folder);
     ProcessEnd end;
     std::unique_ptr<WindowAnswerer> answerer;
     if (answer)
@@ -53,7 +54,7 @@ ProcessEnd RunFrom(const std::string& folder, DWORD timeoutMs, const WindowAnswe
     return end;
 }
 
-TEST(SetupProgram, EndsAtOnceWithoutAWindowUnlessBothNamesAreSet) {
+TEST(SetupProgram, EndsAtOnceWithoutAWindowUnlessBothNamesAreSetAndTheProjectNameIsAPlainName) {
     struct Case {
         const char* what;
         const char* settings;  // null: no settings file
@@ -63,6 +64,11 @@ TEST(SetupProgram, EndsAtOnceWithoutAWindowUnlessBothNamesAreSet) {
         {"GameTitle missing", "[Setup]\r\nProjectName=GAME\r\n"},
         {"ProjectName missing", "[Setup]\r\nGameTitle=Game\r\n"},
         {"GameTitle empty", "[Setup]\r\nProjectName=GAME\r\nGameTitle=\r\n"},
+        // The name becomes the game's folder below the base folder: none may climb out of it.
+        {"ProjectName climbs out", "[Setup]\r\nProjectName=..\\..\\Windows\r\nGameTitle=Game\r\n"},
+        {"ProjectName is the folder above", "[Setup]\r\nProjectName=..\r\nGameTitle=Game\r\n"},
+        {"ProjectName is a full path", "[Setup]\r\nProjectName=C:\\Games\r\nGameTitle=Game\r\n"},
+        {"ProjectName is a device", "[Setup]\r\nProjectName=NUL\r\nGameTitle=Game\r\n"},
     };
     for (const Case& c : cases) {
         ScratchFolder folder("SetupSettings");
@@ -72,6 +78,20 @@ TEST(SetupProgram, EndsAtOnceWithoutAWindowUnlessBothNamesAreSet) {
         EXPECT_EQ(end.exitCode, 0u) << c.what;
         EXPECT_FALSE(end.hadWindow) << c.what;
     }
+}
+
+TEST(SetupProgram, UnattendedLogsAProjectNameThatIsNoPlainNameAndEndsWithTwo) {
+    ScratchFolder folder("SetupSettings");
+    WriteFileBytes(folder / "setup.ini", "[Setup]\r\nProjectName=..\\..\\Windows\r\nGameTitle=Game\r\n");
+    const std::string log = folder / "setup.log";
+    ProcessEnd end = RunFrom(folder.Path(), 10000, {}, "/quiet /log=" + Quoted(log));
+    EXPECT_TRUE(end.ended);
+    EXPECT_EQ(end.exitCode, 2u);
+    EXPECT_FALSE(end.hadWindow);
+    const std::string text = ReadFileBytes(log);  // UTF-8, as this source
+    EXPECT_NE(text.find("설정 파일의 ProjectName ..\\..\\Windows 은(는) 폴더 이름으로 쓸 수 없습니다."), std::string::npos)
+        << text;
+    EXPECT_NE(text.find("종료 코드 2"), std::string::npos) << text;
 }
 
 TEST(SetupProgram, WithBothNamesShowsTheStartDialogAndEndsWithZeroWhenItIsCancelled) {

@@ -73,8 +73,28 @@ TEST(Settings, ProjectNamesMustNameAFile) {
     for (const char* good : {"Foo", "My Game 2", "게임", "a.b"})
         EXPECT_NO_THROW(mkmedium::CheckProjectName(good, 949)) << good;
     for (const char* bad : {"", "a/b", "a\\b", "a:b", "what?", "CON", "nul.txt", "LPT1", "dot.", "trailing ", " leading",
-                            "tab\there", "\xF0\x9F\x98\x80"})
+                            "tab\there", "\xF0\x9F\x98\x80", "..", ". .", "...", "..\\..\\Windows", "C:\\Games", "CON .x",
+                            "com0"})
         EXPECT_THROW(mkmedium::CheckProjectName(bad, 949), std::runtime_error) << bad;
+}
+
+// The setup program reads the name in the system's code page, where a
+// backslash byte may be the second byte of a character.
+TEST(Settings, ProjectNamesInADoubleByteCodePage) {
+    auto isLeadByte932 = [](unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); };
+    struct Case {
+        const char* name;
+        bool good;
+    } cases[] = {
+        {"\x95\x5C\x8E\xA6", true},                  // two characters, the first ending in 0x5C
+        {"\x83\x5C\x83\x74\x83\x67", true},          // the same in the middle
+        {"\x95\x5C\\Windows", false},                  // a character, then a backslash of its own
+        {"\x95\x5C..\\..\\x", false},
+        {"\x95\x5C.", false},
+        {"\x95", true},                                 // a lead byte at the end stands alone
+    };
+    for (const Case& c : cases) EXPECT_EQ(medium::IsProjectName(c.name, isLeadByte932), c.good) << c.name;
+    EXPECT_FALSE(medium::IsProjectName("\x95\x5C\x8E\xA6", [](unsigned char) { return false; }));
 }
 
 TEST(Settings, TitlesMustNameAShortcut) {

@@ -1,26 +1,13 @@
 #include "tools/mkmedium/Settings.h"
 
 #include "tools/common/CodePage.h"
-#include "tools/common/Packer.h"
 
-#include <algorithm>
-#include <cctype>
 #include <sstream>
 #include <stdexcept>
 
 namespace mkmedium {
 
 namespace {
-
-// Windows opens these names as devices in any folder, with any extension.
-bool IsDeviceName(const std::string& name) {
-    std::string stem = name.substr(0, name.find('.'));
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
-    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
-        if (stem == device) return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-           stem[3] >= '1' && stem[3] <= '9';
-}
 
 std::string Trim(const std::string& text) {
     size_t first = text.find_first_not_of(" \t");
@@ -31,7 +18,8 @@ std::string Trim(const std::string& text) {
 }  // namespace
 
 void CheckProjectName(const std::string& name, unsigned codePage) {
-    if (!tools::IsWindowsFileName(name) || IsDeviceName(name) || name.front() == ' ')
+    // UTF-8 has no byte that could be mistaken for a delimiter.
+    if (!medium::IsProjectName(name, [](unsigned char) { return false; }))
         throw std::runtime_error("project name \"" + name +
                                  "\" is not a valid file name (it names the archive and the game's folder)");
     tools::ToCodePage(name, codePage);
