@@ -12,7 +12,7 @@ namespace lha {
 // and of those of the programs built on it. Not std::runtime_error or
 // std::logic_error: they keep their text in the C++ runtime's copy-on-write
 // string, and a program that raises either carries that string's whole code
-// (some 55 KB of the player's UNLHA32.DLL).
+// (some 52 KB of the player's UNLHA32.DLL).
 class TextError : public std::exception {
 public:
     explicit TextError(std::string message) : message_(std::move(message)) {}
