@@ -108,8 +108,9 @@ void LzhDecoder::ReadBlock() {
 // each length in 3 bits, where 7 continues in unary (7 + number of 1 bits).
 // A count of 0 means that one symbol, given next, stands alone and takes no bits.
 template <typename Table>
-[[gnu::cold]] static void ReadSmallCode(BitReader& bits, Table& table, unsigned symbols, unsigned countBits, unsigned zeroRunAfter,
-                          const uint32_t* values, const uint8_t* trailing, const char* what) {
+[[gnu::cold]] static void ReadSmallCode(BitReader& bits, Table& table, unsigned symbols, unsigned countBits,
+                                        unsigned zeroRunAfter, const uint32_t* values, const uint8_t* trailing,
+                                        const char* what) {
     unsigned count = bits.Read(countBits);
     if (count == 0) {
         unsigned only = bits.Read(countBits);
