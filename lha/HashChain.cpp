@@ -69,13 +69,16 @@ unsigned HashChain::FindAll(unsigned cap, const Limits& limits, Match* out) cons
         }
     }
     if (ahead < kHashedBytes) return count;
+    // In locals: the stores to `out` could otherwise alias the members.
+    const uint32_t* const prev = prev_.data();
+    const uint32_t mask = mask_, window = windowSize_, head = Load32(p);
     uint32_t candidate = head_[Hash4(p)];
     for (unsigned tries = limits.chain; tries > 0; --tries) {
         uint32_t distance = here - candidate;
-        if (distance >= windowSize_) break;
+        if (distance >= window) break;
         const uint8_t* q = p - distance;
         // The byte that would make the match longer decides first.
-        if (q[bestLength] == p[bestLength] && Load32(q) == Load32(p)) {
+        if (q[bestLength] == p[bestLength] && Load32(q) == head) {
             unsigned length = MatchLength(p, q, limit);
             if (length > bestLength) {
                 bestLength = length;
@@ -85,7 +88,7 @@ unsigned HashChain::FindAll(unsigned cap, const Limits& limits, Match* out) cons
                 if (length >= limits.nice || length == limit) break;
             }
         }
-        candidate = prev_[candidate & mask_];
+        candidate = prev[candidate & mask];
     }
     return count;
 }

@@ -10,9 +10,13 @@ namespace {
 constexpr size_t kSinkBuffer = size_t{1} << 16;
 // Bytes parsed together: enough for several blocks, little memory.
 constexpr size_t kStretch = size_t{1} << 17;
+// Members planned from two starts are smaller: in larger ones, the codes
+// of the member before rarely lead the parse astray for long.
+constexpr size_t kTwoStartsBelow = size_t{1} << 14;
 // Candidates tried per position, a match long enough to end the search, and
 // parses. A member's later stretches start from the prices of the block
-// before, which fit well enough: by default they are parsed once, and the
+// before, which fit well enough: by default they are parsed once, as is a
+// member's first stretch where the prices it starts from fit it, and the
 // search is shallow unless the data show that a deeper one pays (see
 // SearchDepth); --best always searches deep, parses each of their blocks
 // again with the block's own prices, and plans a small file from two starts
@@ -25,7 +29,8 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
                 .stretchPasses = 0,
                 .blockPasses = 1,
                 .unit = 1024,
-                .twoStarts = true};
+                .twoStarts = true,
+                .keepsFitting = false};
     }
     return {.depth = {.shallow = {.chain = 12, .nice = 16},
                       .deep = {.chain = 24, .nice = 64},
@@ -36,7 +41,8 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
             .stretchPasses = 0,
             .blockPasses = 0,
             .unit = 8192,
-            .twoStarts = false};
+            .twoStarts = false,
+            .keepsFitting = true};
 }
 
 struct OutputTooLarge {};
@@ -69,7 +75,7 @@ private:
 LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort, size_t places)
     : parameters_(parameters),
       settings_(ChooseSettings(effort)),
-      planner_(parameters, kStretch, settings_.blockPasses, settings_.unit),
+      planner_(parameters, kStretch, settings_.blockPasses, settings_.unit, settings_.keepsFitting),
       queue_(parameters, places, kStretch, settings_.depth) {
     BlockCode::InitialPrices(initialPrices_);
     prices_ = initialPrices_;
@@ -104,18 +110,20 @@ void LzhEncoder::Forget() { queue_.Forget(); }
 
 void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
     const unsigned passes = first ? settings_.firstPasses : settings_.stretchPasses;
-    // A member of one stretch is planned from the initial prices as well:
+    // A small member is planned from the initial prices as well:
     // the codes of the member before can lead the parse of other data astray,
     // and the passes after it do not always find their way back. (In a longer
     // member the plan also gives the prices of the stretches after it, and
     // the cheaper plan does not always give the better prices.)
-    // Data that barely shrink gain nothing from it. The second plan is made
-    // on another thread beside the first, unless the last one was not needed.
-    const bool twoStarts = settings_.twoStarts && first && stretch.Size() < kStretch && prices_ != initialPrices_;
+    // Data that barely shrink gain nothing from it, nor do members of more
+    // than a few blocks. The second plan is made on another thread beside
+    // the first, unless the last one was not needed.
+    const bool twoStarts = settings_.twoStarts && first && stretch.Size() < kTwoStartsBelow && prices_ != initialPrices_;
     uint64_t otherPlanned = 0;
     if (twoStarts) {
         if (!otherPlanner_) {
-            otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kStretch, settings_.blockPasses, settings_.unit);
+            otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kTwoStartsBelow, settings_.blockPasses,
+                                                             settings_.unit, settings_.keepsFitting);
             otherThread_ = std::make_unique<WorkerThread>();
         }
         if (otherStartPaid_)

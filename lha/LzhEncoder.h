@@ -67,7 +67,8 @@ public:
         unsigned firstPasses, stretchPasses;
         unsigned blockPasses;  // parses of each block with prices from its own codes
         size_t unit;           // blocks are cut at multiples of this many steps
-        bool twoStarts;        // a member of one stretch is also planned from the initial prices
+        bool twoStarts;        // a small member is also planned from the initial prices
+        bool keepsFitting;     // a first stretch whose prices fit is not parsed again
     };
 
 private:

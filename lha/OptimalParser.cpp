@@ -10,7 +10,11 @@ namespace {
 // Positions whose long matches decide how deep the next ones are searched.
 constexpr size_t kSegment = 4096;
 
-using Lanes = uint32_t __attribute__((vector_size(16)));
+// Signed: SSE2 compares signed lanes in one instruction. Costs stay far
+// below 2^31 (a stretch's bits).
+using Lanes = int32_t __attribute__((vector_size(16)));
+constexpr Lanes kLaneSteps{0, 1, 2, 3};
+constexpr uint32_t kUnreached = INT32_MAX;
 
 Lanes LoadLanes(const uint32_t* p) {
     Lanes lanes;
@@ -89,10 +93,13 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
     first_[at] = static_cast<uint32_t>(matches_.size());
 }
 
-OptimalParser::OptimalParser(size_t capacity) : cost_(capacity + 1), choice_(capacity + 1) {}
+OptimalParser::OptimalParser(size_t capacity)
+    : cost_(capacity + 1 + kLaneSlack), choice_(capacity + 1 + kLaneSlack) {
+    static_assert(sizeof(Lanes) / sizeof(uint32_t) == kLaneSlack + 1);
+}
 
-void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
-                          std::vector<Step>& steps) {
+uint64_t OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices,
+                              std::vector<Step>& steps) {
     // Plain pointers: stores of four lengths at once may alias anything, and
     // would have the vectors' pointers read again after each.
     const uint8_t* const bytes = stretch.Bytes();
@@ -102,16 +109,18 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
     uint32_t* const choices = choice_.data();
     const uint32_t* const literalPrice = prices.literal.data();
     const uint32_t* const positionPrice = prices.position.data();
-    const uint32_t* const lengthPrice = literalPrice + 256 - HashChain::kMinMatch;
-    std::fill(costs + begin + 1, costs + end + 1, UINT32_MAX);
+    // Indexed by length, with room for the lanes past the longest.
+    std::copy(prices.literal.begin() + 256, prices.literal.end(), lengthPrices_.begin() + HashChain::kMinMatch);
+    const uint32_t* const lengthPrice = lengthPrices_.data();
+    std::fill(costs + begin + 1, costs + end + 1, kUnreached);
     costs[begin] = 0;
     for (size_t at = begin; at < end; ++at) {
         const uint32_t here = costs[at];
-        uint32_t literal = here + literalPrice[bytes[at]];
-        if (literal < costs[at + 1]) {
-            costs[at + 1] = literal;
-            choices[at + 1] = 0;
-        }
+        // Without a branch: whether a literal is cheaper is hard to foresee.
+        const uint32_t literal = here + literalPrice[bytes[at]], known = costs[at + 1];
+        const bool cheaper = literal < known;
+        costs[at + 1] = cheaper ? literal : known;
+        choices[at + 1] &= static_cast<uint32_t>(cheaper) - 1;  // 0: a literal
         const size_t room = end - at;
         unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
         for (uint32_t i = first[at]; i < first[at + 1] && shorter < room; ++i) {
@@ -122,22 +131,18 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
             const uint32_t base = here + positionPrice[PositionSymbol(offset)];
             unsigned l = shorter + 1;
             // Four lengths at a time: long matches price many.
-            const Lanes baseLanes = Lanes{} + base, choiceLanes = Lanes{0, 1, 2, 3} + (offset << 9);
-            for (; l + 3 <= length; l += 4) {
+            const Lanes baseLanes = Lanes{} + static_cast<int32_t>(base),
+                        choiceLanes = kLaneSteps + static_cast<int32_t>(offset << 9);
+            // The last four may reach past the match: those lanes are left
+            // as they are (the arrays have room for them).
+            for (; l <= length; l += 4) {
                 uint32_t* const cost = costs + at + l;
                 uint32_t* const choice = choices + at + l;
                 const Lanes priced = LoadLanes(lengthPrice + l) + baseLanes;
                 const Lanes known = LoadLanes(cost);
-                const auto cheaper = priced < known;
+                const auto cheaper = (priced < known) & (kLaneSteps < static_cast<int32_t>(length + 1 - l));
                 StoreLanes(cost, cheaper ? priced : known);
-                StoreLanes(choice, cheaper ? choiceLanes + l : LoadLanes(choice));
-            }
-            for (; l <= length; ++l) {
-                uint32_t cost = base + lengthPrice[l];
-                if (cost < costs[at + l]) {
-                    costs[at + l] = cost;
-                    choices[at + l] = offset << 9 | l;
-                }
+                StoreLanes(choice, cheaper ? choiceLanes + static_cast<int32_t>(l) : LoadLanes(choice));
             }
             shorter = length;
         }
@@ -155,6 +160,7 @@ void OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, cons
         }
     }
     steps.insert(steps.end(), reversed_.rbegin(), reversed_.rend());
+    return costs[end];
 }
 
 }  // namespace lha

@@ -106,13 +106,18 @@ public:
     explicit OptimalParser(size_t capacity);
 
     // Appends to `steps` the cheapest coding of the stretch's bytes from
-    // `begin` to `end`.
-    void Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps);
+    // `begin` to `end`, and returns its price in bits.
+    uint64_t Parse(const Stretch& stretch, size_t begin, size_t end, const Prices& prices, std::vector<Step>& steps);
 
 private:
+    // Lengths are priced four at a time: the last four of a match may reach
+    // this many past it, and past the end of the stretch.
+    static constexpr size_t kLaneSlack = 3;
+
     std::vector<uint32_t> cost_;    // bits to reach each position
     std::vector<uint32_t> choice_;  // how: 0 a literal, else offset << 9 | length
     std::vector<Step> reversed_;
+    std::array<uint32_t, HashChain::kMaxMatch + 1 + kLaneSlack> lengthPrices_{};  // by length
 };
 
 }  // namespace lha

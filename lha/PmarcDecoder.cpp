@@ -153,48 +153,36 @@ void PmarcDecoder::Start(uint64_t originalSize) {
     count_ = 0;
     size_ = originalSize;
     nextUpdate_ = UINT64_MAX;
-    nextStop_ = size_;
 }
 
-// The end of the member and the code updates are the counts at which writing
-// stops for more than the byte itself.
-bool PmarcDecoder::Counted() {
-    if (++count_ != nextStop_) return true;
-    if (count_ == size_) return false;
-    UpdateCodes();
-    nextStop_ = std::min(size_, nextUpdate_);
-    return true;
+unsigned PmarcDecoder::Clamped(unsigned length) const {
+    return static_cast<unsigned>(std::min<uint64_t>(length, size_ - count_));
 }
 
-// Moves `value` to the front of the recency list, in one pass that looks for
-// it and moves the values before it back: recent values, the usual ones, are
-// found after a few steps.
-inline void MoveToFront(std::array<uint8_t, 256>& recent, uint8_t value) {
-    uint8_t moving = recent[0];
-    if (moving == value) return;
-    recent[0] = value;
-    for (size_t i = 1;; ++i) {  // every value is in the list
-        uint8_t here = recent[i];
-        recent[i] = moving;
-        if (here == value) return;
-        moving = here;
-    }
-}
-
-inline bool PmarcDecoder::PutAt(uint8_t*& op, unsigned position) {
+// The recency list moves by whole blocks (memmove, memchr), not value by
+// value: in data that compresses little the values sit far back.
+inline uint8_t PmarcDecoder::Recent(unsigned position) {
     uint8_t value = recent_[position];
-    *op++ = value;
-    MoveToFront(recent_, value);
-    return Counted();
+    std::memmove(recent_.data() + 1, recent_.data(), position);
+    recent_[0] = value;
+    return value;
 }
 
+inline void PmarcDecoder::Touch(uint8_t value) {
+    if (recent_[0] == value) return;
+    const auto* at = static_cast<const uint8_t*>(std::memchr(recent_.data() + 1, value, recent_.size() - 1));
+    Recent(static_cast<unsigned>(at - recent_.data()));  // every value is in the list
+}
+
+// A copy longer than its distance repeats the `distance` bytes before it,
+// which are at the front of the list already: moving the same values in the
+// same order again leaves the list as its last `distance` bytes leave it.
 void PmarcDecoder::Copy(uint8_t*& op, unsigned distance, unsigned length) {
-    for (unsigned i = 0; i < length; ++i) {
-        uint8_t value = op[-static_cast<ptrdiff_t>(distance)];
-        *op++ = value;
-        MoveToFront(recent_, value);
-        if (!Counted()) return;
-    }
+    CopyMatch(op, distance, length);
+    const uint8_t* const end = op + length;
+    for (const uint8_t* at = end - std::min(length, distance); at < end; ++at) Touch(*at);
+    op += length;
+    count_ += length;
 }
 
 // ---- -pm1-
@@ -247,16 +235,17 @@ uint8_t* PmarcDecoder::DecodePm1Until(uint8_t* op, uint8_t* const stop) {
         } else {
             run = c == 14 ? Take(6) + 25 : Take(7) + 89;
         }
-        for (unsigned i = 0; i < run; ++i) {
+        copyFollows_ = run < kPm1LongestRun;
+        run = Clamped(run);
+        for (uint8_t* const end = op + run; op < end;) {
             if (bits_.cursor.count < kClassCodeBits) bits_.Refill();
             uint16_t entry = classCode_[bits_.cursor.Peek() >> (64 - kClassCodeBits)];
             if (!(entry & kClassValid)) Bad("a literal class that the selected code does not hold");
             bits_.cursor.Consume(entry & 0xFF);
             unsigned literalClass = (entry >> 8) & 0x7F;
-            unsigned position = kClassBase[literalClass] + Take(kClassFieldBits[literalClass]);
-            if (!PutAt(op, position)) return op;
+            *op++ = Recent(kClassBase[literalClass] + Take(kClassFieldBits[literalClass]));
         }
-        copyFollows_ = run < kPm1LongestRun;
+        count_ += run;
     }
     return op;
 }
@@ -303,7 +292,7 @@ void PmarcDecoder::Pm1Copy(uint8_t*& op) {
     unsigned distance = base + Take(width);
     if (distance > written)
         Bad("a copy reaches " + std::to_string(distance) + " bytes back, before the start of the data");
-    Copy(op, distance, length);
+    Copy(op, distance, Clamped(length));
 }
 
 // ---- -pm2-
@@ -318,21 +307,24 @@ void PmarcDecoder::DecodePm2(ByteReader& data, uint64_t dataSize, uint64_t origi
         ReadCommandCode();
         if (needsDistances_) ReadDistanceCode(5);
         nextUpdate_ = kPm2FirstUpdate;
-        nextStop_ = std::min(size_, nextUpdate_);
     }
     window.Run(originalSize, kPm2History, bits_, out, [this](uint8_t* op, uint8_t* stop, const uint8_t*) {
         return DecodePm2Until(op, stop);
     });
 }
 
-// A command writes at most 256 bytes, less than the window's slack.
+// A command writes at most 256 bytes, less than the window's slack. Its bits
+// all come before its bytes, so the codes due at an update point that a copy
+// crosses are read before the next command (and not once the member is whole).
 uint8_t* PmarcDecoder::DecodePm2Until(uint8_t* op, uint8_t* const stop) {
     BitCursor& in = bits_.cursor;
     while (op < stop && count_ < size_) {
+        if (count_ >= nextUpdate_) UpdateCodes();
         if (in.count < SmallPrefixCode::kMaxLength) bits_.Refill();
         unsigned symbol = commandCode_.Decode(in);
         if (symbol < kPm2LiteralSymbols) {
-            PutAt(op, kPm2LiteralBase[symbol] + Take(kPm2FieldBits[symbol]));
+            *op++ = Recent(kPm2LiteralBase[symbol] + Take(kPm2FieldBits[symbol]));
+            ++count_;
             continue;
         }
         if (symbol >= kPm2Commands) Bad("command " + std::to_string(symbol) + ", which has no meaning");
@@ -352,7 +344,7 @@ uint8_t* PmarcDecoder::DecodePm2Until(uint8_t* op, uint8_t* const stop) {
             unsigned far = distanceCode_.Decode(in);
             distance = far == 0 ? Take(6) + 1 : (1u << (far + 5)) + Take(far + 5) + 1;
         }
-        Copy(op, distance, length);
+        Copy(op, distance, Clamped(length));
     }
     return op;
 }
@@ -389,7 +381,7 @@ void PmarcDecoder::ReadDistanceCode(unsigned entries) {
 // At 1024 and 2048 only the distance code grows; from 4096 on a flag tells
 // whether new codes follow, though at 4096 the grown distance code always does.
 void PmarcDecoder::UpdateCodes() {
-    const uint64_t at = count_;
+    const uint64_t at = nextUpdate_;
     nextUpdate_ = at < kPm2UpdateStep ? at * 2 : at + kPm2UpdateStep;
     if (at < kPm2UpdateStep) {
         if (needsDistances_) ReadDistanceCode(at == kPm2FirstUpdate ? 6 : 7);

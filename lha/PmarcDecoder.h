@@ -54,11 +54,13 @@ public:
 
 private:
     void Start(uint64_t originalSize);
-    // Writes the byte at `position` of the recency list; false once the member is complete.
-    bool PutAt(uint8_t*& op, unsigned position);
-    // Counts a byte written: false once the member is complete.
-    bool Counted();
-    // Copies up to `length` bytes from `distance` back, fewer where the member ends.
+    // `length`, or fewer where the member ends sooner.
+    unsigned Clamped(unsigned length) const;
+    // The byte at `position` of the recency list, which moves to its front.
+    uint8_t Recent(unsigned position);
+    // Moves `value` to the front of the recency list.
+    void Touch(uint8_t value);
+    // Copies `length` bytes from `distance` back and counts them.
     void Copy(uint8_t*& op, unsigned distance, unsigned length);
     uint32_t Take(unsigned n);
 
@@ -75,7 +77,6 @@ private:
     uint64_t count_ = 0;                 // bytes written of the member
     uint64_t size_ = 0;
     uint64_t nextUpdate_ = 0;  // -pm2-: the output count of the next code update
-    uint64_t nextStop_ = 0;    // the lower of size_ and nextUpdate_
     // -pm1-
     std::array<uint16_t, 32> classCode_{};  // by the next 5 bits: class << 8 | code length, 0 where none
     bool copyFollows_ = false;              // a literal run was written and its copy is next

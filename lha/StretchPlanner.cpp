@@ -4,8 +4,10 @@
 
 namespace lha {
 
-StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit)
+StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit,
+                               bool keepsFitting)
     : blockPasses_(blockPasses),
+      keepsFitting_(keepsFitting),
       unit_(unit),
       parser_(capacity),
       code_(parameters.dictionaryBits + 1, parameters.positionBits) {}
@@ -14,8 +16,8 @@ StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity,
 // steps_ and pieces_; returns their bits.
 uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
     steps_.clear();
-    parser_.Parse(stretch, 0, stretch.Size(), start, steps_);
-    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_);
+    const uint64_t priced = parser_.Parse(stretch, 0, stretch.Size(), start, steps_);
+    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, keepsFitting_ ? priced : UINT64_MAX);
     Split();
     if (blockPasses_ > 0) {
         planned_.clear();
@@ -38,10 +40,15 @@ uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsig
 
 // Parses bytes [begin, end) again with prices from the codes of their steps,
 // as long as that makes them cost less in at most `maxSteps` steps; returns
-// the bits of the steps kept, as one block.
-uint64_t StretchPlanner::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps, std::vector<Step>& steps) {
+// the bits of the steps kept, as one block. `priced` is what the steps cost
+// by the prices they were parsed with: when their own codes cost nearly as
+// much, those prices fitted, and a parse with the codes' own finds little
+// more (members of one kind one after the other).
+uint64_t StretchPlanner::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
+                                 std::vector<Step>& steps, uint64_t priced) {
     Statistics counts;
     uint64_t bits = Measure(steps, counts);
+    if (priced <= bits + bits * kFittingPerMille / 1000) return bits;
     for (unsigned pass = 0; pass < passes; ++pass) {
         Prices prices;
         code_.GetPrices(prices);

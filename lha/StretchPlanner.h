@@ -20,8 +20,11 @@ namespace lha {
 class StretchPlanner {
 public:
     // Stretches of at most `capacity` bytes; `blockPasses` parses of each
-    // block with its own prices; blocks cut at multiples of `unit` steps.
-    StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit);
+    // block with its own prices; blocks cut at multiples of `unit` steps;
+    // `keepsFitting`: a stretch whose first parse's prices fit it is not
+    // parsed again (see Reparse).
+    StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit,
+                   bool keepsFitting);
 
     // Plans the stretch from the prices `start` with `passes` further parses
     // of the whole; returns the bits of its blocks.
@@ -40,13 +43,18 @@ private:
         uint64_t bits;
     };
 
+    // Prices within this many thousandths of what the steps' own codes cost
+    // fit: the steps are not parsed again.
+    static constexpr uint64_t kFittingPerMille = 10;
+
     uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
-                     std::vector<Step>& steps);
+                     std::vector<Step>& steps, uint64_t priced = UINT64_MAX);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);
 
     const unsigned blockPasses_;
+    const bool keepsFitting_;
     const size_t unit_;
     OptimalParser parser_;
     BlockCode code_;

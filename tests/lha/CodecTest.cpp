@@ -215,6 +215,20 @@ TEST(Pmarc, DecodesTheFormatsWorkedExamples) {
     EXPECT_EQ(Decode(pm1, 8, "-pm1-"), craft::ToBytes("ABABABAB"));
 }
 
+// A copy that overlaps itself leaves the recency list as its last bytes do:
+// -pm1-, selector 26, literals 'A', 'B', 'C' (places 33, 34, 35), a copy of 4
+// from 3 back (kind 2: length 01, distance 000010) giving "ABCA", then
+// literals at places 0, 1, 2, which must now be 'A', 'C', 'B'.
+TEST(Pmarc, AnOverlappingCopyMovesItsBytesToTheFront) {
+    craft::Stream s;
+    s.Bits(26, 5).Bits(1, 1).Bits(2, 2);
+    for (unsigned place : {33, 34, 35}) s.Bits(2, 2).Bits(place - 32, 5);
+    s.Bits(1, 1).Bits(1, 2).Bits(2, 6);
+    s.Bits(1, 1).Bits(2, 2);
+    for (unsigned place : {0, 1, 2}) s.Bits(0, 2).Bits(place, 4);
+    EXPECT_EQ(Decode(s.Finish(), 10, "-pm1-"), craft::ToBytes("ABCABCAACB"));
+}
+
 // A member stops at its size, inside a copy or a run, and reads nothing
 // more. PMarc leaves out the copy after a -pm1- member's last literal run:
 // bits past the end are zeros there (a copy of two bytes at distance 1).
@@ -224,6 +238,9 @@ TEST(Pmarc, StopsAtTheMembersSizeAndTakesMissingPm1BitsAsZeros) {
     craft::Stream fourRuns = Pm2LiteralOrRun();
     fourRuns.Bits(1, 1).Bits(1, 1).Bits(1, 1).Bits(1, 1);
     craft::Bytes pm2Runs = fourRuns.Finish();
+    craft::Stream crossing = Pm2LiteralOrRun();
+    crossing.Bits(0, 1).Bits(0, 3).Bits(1, 1).Bits(1, 1).Bits(1, 1).Bits(1, 1);  // a space, then runs past 1024
+    craft::Bytes pm2Crossing = crossing.Finish();
     std::vector<uint8_t> spaces(1024, ' ');  // the history starts as spaces
     const struct {
         const char* what;
@@ -238,6 +255,7 @@ TEST(Pmarc, StopsAtTheMembersSizeAndTakesMissingPm1BitsAsZeros) {
         {"absent copy taken as zeros", "-pm1-", pm1Run, 4, craft::ToBytes("ABBB")},
         {"inside a run", "-pm1-", pm1Run, 1, craft::ToBytes("A")},
         {"no update read at 1024", "-pm2-", pm2Runs, 1024, spaces},
+        {"no update read inside the last run", "-pm2-", pm2Crossing, 1025, std::vector<uint8_t>(1025, ' ')},
         {"an empty member", "-pm2-", {}, 0, {}},
     };
     for (const auto& c : cases) {

@@ -226,6 +226,38 @@ TEST(Encoder, MembersPackedInTurnStayApart) {
         }
 }
 
+// The packed size of each member of an archive of `members` in turn.
+std::vector<uint64_t> PackedSizes(const std::vector<const Bytes*>& members, lha::Effort effort) {
+    MemoryFile file;
+    lha::ArchiveWriter writer(file, "-lh6-", effort);
+    for (const Bytes* data : members) {
+        lha::Header entry;
+        entry.name = "m";
+        entry.originalSize = data->size();
+        MemorySource source(*data);
+        writer.AddFile(entry, source);
+    }
+    writer.Finish();
+    lha::MemoryReader reader(file.bytes);
+    lha::ArchiveReader archive(reader);
+    std::vector<uint64_t> sizes;
+    while (auto header = archive.Next()) sizes.push_back(header->compressedSize);
+    return sizes;
+}
+
+// A member is first parsed with the prices of the member before; where they
+// do not fit it (text after skewed binary data), it is parsed again with its
+// own, and comes out within 1% of its size when packed alone (5% larger
+// without that parse). Text after text may keep its first parse.
+TEST(Encoder, AMemberUnlikeTheOneBeforeIsParsedAgainWithItsOwnPrices) {
+    const Bytes skewed = Skewed(40000, 31), text = Text(40000, 32), other = Text(40000, 33);
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best}) {
+        const uint64_t alone = PackedSizes({&text}, effort)[0];
+        EXPECT_LE(PackedSizes({&skewed, &text}, effort)[1] * 100, alone * 101) << static_cast<int>(effort);
+        EXPECT_LE(PackedSizes({&other, &text}, effort)[1] * 100, alone * 101) << static_cast<int>(effort);
+    }
+}
+
 // Members of every kind in turn: small ones searched when needed, larger
 // ones read ahead, stored ones given up while the next is in flight, an
 // empty one.
