@@ -9,7 +9,7 @@ namespace {
 
 using Tables = std::array<std::array<uint16_t, 256>, 8>;
 
-constexpr Tables MakeTables() {
+Tables MakeTables() {
     Tables t{};
     for (unsigned i = 0; i < 256; ++i) {
         unsigned c = i;
@@ -22,7 +22,9 @@ constexpr Tables MakeTables() {
     return t;
 }
 
-constexpr Tables kTables = MakeTables();
+// Made when the program starts, before the other objects of static storage
+// (init_priority), rather than stored in it: 4 KB less in UNLHA32.DLL.
+[[gnu::init_priority(101)]] const Tables kTables = MakeTables();
 
 }  // namespace
 

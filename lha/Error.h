@@ -2,10 +2,32 @@
 // Errors of the codec. Each carries the message that names what is wrong and a
 // kind, so that a front end can map it to its own status codes.
 
-#include <stdexcept>
+#include <exception>
 #include <string>
+#include <utility>
 
 namespace lha {
+
+// An exception that carries its message text: the base of the codec's errors
+// and of those of the programs built on it. Not std::runtime_error or
+// std::logic_error: they keep their text in the C++ runtime's copy-on-write
+// string, and a program that raises either carries that string's whole code
+// (some 52 KB of the player's UNLHA32.DLL).
+class TextError : public std::exception {
+public:
+    explicit TextError(std::string message) : message_(std::move(message)) {}
+    const char* what() const noexcept override { return message_.c_str(); }
+
+private:
+    std::string message_;
+};
+
+// A rule of a class broken by its caller or by the class itself: a fault of
+// the program, not of its input.
+class ProgramFault : public TextError {
+public:
+    using TextError::TextError;
+};
 
 enum class ErrorKind {
     NotAnArchive,       // the data does not start with an LHA header
@@ -21,12 +43,12 @@ enum class ErrorKind {
 // Besides its message, an error keeps its parts apart, for a front end that
 // words its messages itself: the member and the file concerned, and the
 // system's code of a failed file operation.
-class Error : public std::runtime_error {
+class Error : public TextError {
 public:
-    Error(ErrorKind kind, const std::string& message) : std::runtime_error(message), kind_(kind) {}
+    Error(ErrorKind kind, const std::string& message) : TextError(message), kind_(kind) {}
     // A failed operation on `file`, with the system's error code (0: none).
     Error(ErrorKind kind, const std::string& message, const std::string& file, unsigned long systemCode)
-        : std::runtime_error(message), kind_(kind), file_(file), systemCode_(systemCode) {}
+        : TextError(message), kind_(kind), file_(file), systemCode_(systemCode) {}
     ErrorKind Kind() const noexcept { return kind_; }
     const std::string& Member() const noexcept { return member_; }
     const std::string& File() const noexcept { return file_; }

@@ -16,11 +16,14 @@ constexpr uint32_t kBaseMask = (1u << kExtraShift) - 1;
 
 [[noreturn]] void Bad(const std::string& what) { throw Error(ErrorKind::BadData, what); }
 
-const std::array<uint32_t, lzh::kLiteralSymbols> kIdentity = [] {
+std::array<uint32_t, lzh::kLiteralSymbols> Identity() {
     std::array<uint32_t, lzh::kLiteralSymbols> values{};
     for (uint32_t i = 0; i < values.size(); ++i) values[i] = i;
     return values;
-}();
+}
+
+// Made when the program starts rather than stored in it (2 KB of UNLHA32.DLL).
+[[gnu::init_priority(101)]] const std::array<uint32_t, lzh::kLiteralSymbols> kIdentity = Identity();
 
 // Position code p stands for distance 1 (p = 0) or 2^(p-1) + 1 plus p - 1 extra bits.
 // The table entries count the extra bits into the code's length, so that one
@@ -105,8 +108,9 @@ void LzhDecoder::ReadBlock() {
 // each length in 3 bits, where 7 continues in unary (7 + number of 1 bits).
 // A count of 0 means that one symbol, given next, stands alone and takes no bits.
 template <typename Table>
-static void ReadSmallCode(BitReader& bits, Table& table, unsigned symbols, unsigned countBits, unsigned zeroRunAfter,
-                          const uint32_t* values, const uint8_t* trailing, const char* what) {
+[[gnu::cold]] static void ReadSmallCode(BitReader& bits, Table& table, unsigned symbols, unsigned countBits,
+                                        unsigned zeroRunAfter, const uint32_t* values, const uint8_t* trailing,
+                                        const char* what) {
     unsigned count = bits.Read(countBits);
     if (count == 0) {
         unsigned only = bits.Read(countBits);

@@ -22,10 +22,12 @@ public:
 
 private:
     uint8_t* DecodeUntil(uint8_t* op, uint8_t* stop, const uint8_t* oldest);
-    void ReadBlock();
-    void ReadLengthCode();
-    void ReadLiteralCode();
-    void ReadPositionCode();
+    // Once per block, against thousands of symbols in between: compiled for
+    // size ("cold"), while the decoding loop is compiled for speed.
+    [[gnu::cold]] void ReadBlock();
+    [[gnu::cold]] void ReadLengthCode();
+    [[gnu::cold]] void ReadLiteralCode();
+    [[gnu::cold]] void ReadPositionCode();
 
     LzhParameters parameters_{};
     BitReader bits_;

@@ -8,4 +8,9 @@ uint8_t* OutputWindow::First() {
     return windows_.get() + kHistory;
 }
 
+void OutputWindow::MatchPastEnd(const BitReader& bits) {
+    bits.Finish();  // a stream that ended early went on in the zero bits after it
+    throw Error(ErrorKind::BadData, "a match runs past the end of the member");
+}
+
 }  // namespace lha

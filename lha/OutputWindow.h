@@ -67,10 +67,7 @@ public:
             uint8_t* const end =
                 decodeUntil(chunk, chunk + static_cast<size_t>(std::min<uint64_t>(remaining, kChunk)), oldest);
             size_t produced = static_cast<size_t>(end - chunk);
-            if (produced > remaining) {
-                bits.Finish();  // a stream that ended early went on in the zero bits after it
-                throw Error(ErrorKind::BadData, "a match runs past the end of the member");
-            }
+            if (produced > remaining) MatchPastEnd(bits);
             out.Write(chunk, produced);
             remaining -= produced;
             if (remaining == 0) break;
@@ -84,6 +81,10 @@ public:
     }
 
 private:
+    // Raises the error for a last match that runs past the member's end. Out
+    // of line: each decoder's instance of Run would carry the making of it.
+    [[noreturn]] static void MatchPastEnd(const BitReader& bits);
+
     static constexpr size_t kChunk = size_t{1} << 19;
     static constexpr size_t kWindow = kHistory + kChunk + kSlack;
 

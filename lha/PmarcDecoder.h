@@ -28,7 +28,8 @@ public:
     static constexpr unsigned kMaxLength = 28;  // the longest code a full code of 29 symbols can have
 
     // Raises BadData naming `what` when the lengths over-fill the code space.
-    void Build(const uint8_t* lengths, unsigned count, const char* what);
+    // Once per code update: compiled for size ("cold").
+    [[gnu::cold]] void Build(const uint8_t* lengths, unsigned count, const char* what);
     void BuildSingle(unsigned symbol);
     // Takes one symbol from `in`, which holds at least kMaxLength bits.
     unsigned Decode(BitCursor& in) const;
@@ -66,9 +67,10 @@ private:
     uint8_t* DecodePm1Until(uint8_t* op, uint8_t* stop);
     void Pm1Copy(uint8_t*& op);
     uint8_t* DecodePm2Until(uint8_t* op, uint8_t* stop);
-    void ReadCommandCode();
-    void ReadDistanceCode(unsigned entries);
-    void UpdateCodes();
+    // At the update points only: compiled for size ("cold").
+    [[gnu::cold]] void ReadCommandCode();
+    [[gnu::cold]] void ReadDistanceCode(unsigned entries);
+    [[gnu::cold]] void UpdateCodes();
 
     BitReader bits_;
     std::array<uint8_t, 256> recent_{};  // byte values, the last written first

@@ -1,6 +1,8 @@
 #include "lha/SearchQueue.h"
 
-#include <stdexcept>
+#include "lha/Error.h"
+
+#include <string>
 
 namespace lha {
 
@@ -14,7 +16,7 @@ constexpr size_t kSmallAhead = size_t{1} << 13;
 size_t History(const LzhParameters& parameters) { return size_t{1} << parameters.dictionaryBits; }
 
 void Expect(bool holds, const char* rule) {
-    if (!holds) throw std::logic_error(std::string("search queue: ") + rule);
+    if (!holds) throw ProgramFault(std::string("search queue: ") + rule);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 // member of one stretch needs one), always the one after the last made, so
 // while the ring is not complete the started places lie within the made
 // ones without wrapping. Check() states these rules and raises
-// std::logic_error when one is broken.
+// ProgramFault when one is broken.
 
 #include "lha/ByteIo.h"
 #include "lha/HashChain.h"

@@ -1,6 +1,7 @@
 #include "lha/WorkerThread.h"
 
-#include <stdexcept>
+#include "lha/Error.h"
+
 #include <utility>
 
 // The only place where the build's kind of threads is chosen.
@@ -20,7 +21,7 @@ namespace lha {
 class WorkerThread::Signal {
 public:
     Signal() : event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
-        if (!event_) throw std::runtime_error("cannot make an event for a thread");
+        if (!event_) throw TextError("cannot make an event for a thread");
     }
     ~Signal() { CloseHandle(event_); }
     Signal(const Signal&) = delete;
@@ -39,7 +40,7 @@ public:
     // is set up and freed with the thread.
     explicit Thread(WorkerThread& worker)
         : handle_(reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, &Main, &worker, 0, nullptr))) {
-        if (!handle_) throw std::runtime_error("cannot start a thread");
+        if (!handle_) throw TextError("cannot start a thread");
     }
     ~Thread() {
         WaitForSingleObject(handle_, INFINITE);
@@ -105,7 +106,7 @@ WorkerThread::~WorkerThread() {
 
 void WorkerThread::Start(std::function<void()> task) {
     // A second task would take the place of the first, and its caller would wait for the wrong one.
-    if (busy_) throw std::logic_error("WorkerThread: a task started before the last one was waited for");
+    if (busy_) throw ProgramFault("WorkerThread: a task started before the last one was waited for");
     task_ = std::move(task);
     busy_ = true;
     wake_->Raise();

@@ -20,7 +20,7 @@ public:
     WorkerThread& operator=(const WorkerThread&) = delete;
 
     // Runs `task` on the thread. The task before must have been waited for
-    // (std::logic_error otherwise).
+    // (ProgramFault otherwise).
     void Start(std::function<void()> task);
     // Returns once the task is done, with what it raised (null: nothing, or
     // no task since the last wait).

@@ -3,7 +3,6 @@
 
 #include "lha/Error.h"
 
-#include <stdexcept>
 #include <string>
 
 namespace unlha32 {
@@ -23,9 +22,9 @@ enum ResultCode : int {
 
 // A failure with its result code and its detail, a name or an argument (in
 // the system code page); the words around it come from the string table.
-class Failure : public std::runtime_error {
+class Failure : public lha::TextError {
 public:
-    Failure(ResultCode code, const std::string& detail) : std::runtime_error(detail), code_(code) {}
+    Failure(ResultCode code, const std::string& detail) : TextError(detail), code_(code) {}
     ResultCode Code() const noexcept { return code_; }
 
 private:

@@ -413,7 +413,7 @@ TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
         firsts.push_back(searched.first);
     EXPECT_EQ(firsts, (std::vector<bool>{true, false, false}));
     EXPECT_EQ(queue.MemberBytes(), data.size());
-    EXPECT_THROW(queue.Pop(), std::logic_error);
+    EXPECT_THROW(queue.Pop(), lha::ProgramFault);
 }
 
 TEST(Encoder, RefusesMethodsItCannotPack) {

@@ -3,6 +3,7 @@
 // task still running. Run in both trees: natively on the standard library's
 // threads, under Wine on Win32's.
 
+#include "lha/Error.h"
 #include "lha/WorkerThread.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +46,7 @@ TEST(WorkerThread, StartingBeforeTheLastTaskWasWaitedForIsRefused) {
     lha::WorkerThread worker;
     std::atomic<int> runs = 0;
     worker.Start([&] { ++runs; });
-    EXPECT_THROW(worker.Start([&] { ++runs; }), std::logic_error);
+    EXPECT_THROW(worker.Start([&] { ++runs; }), lha::ProgramFault);
     worker.Wait();
     EXPECT_EQ(runs, 1);
     worker.Start([&] { ++runs; });

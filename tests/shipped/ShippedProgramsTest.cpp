@@ -133,12 +133,8 @@ TEST(ShippedPrograms, FunctionsLookedUpByNameAreExported) {
 }
 
 // Disk 1 of a floppy medium carries the setup and the archiver before any of
-// the game; the setup carries the uninstaller inside itself.
-// Disabled while the programs do not fit: each carries some 100 KB of the C++
-// runtime's string and exception code, which the linker keeps whole (its
-// unwind tables refer to every function). Run it with
-// --gtest_also_run_disabled_tests to see the sizes.
-TEST(ShippedPrograms, DISABLED_FitTheirBudgets) {
+// the game; the setup carries the uninstaller inside itself. Prints the sizes.
+TEST(ShippedPrograms, FitTheirBudgets) {
     constexpr size_t kFirstDiskBudget = 400 * 1024;
     constexpr size_t kUninstallerBudget = 64 * 1024;
     const size_t setup = PeImage(QELVAR_KIT_SETUP_EXE).Size();
