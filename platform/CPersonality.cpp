@@ -1,5 +1,5 @@
 // GCC 12's link-time optimisation gives functions that only clean up on the
-// way out (no catch, no exception specification) the C language's
+// way out (no catch, no throw list) the C language's
 // personality routine rather than C++'s: the first function it reads decides
 // for the rest. These functions are C++, their tables made by the same
 // compiler as every other's, so C++'s routine serves them; this definition

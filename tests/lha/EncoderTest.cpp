@@ -196,6 +196,21 @@ TEST(Encoder, FindsRepeatsToTheFarEndOfTheWindow) {
         }
 }
 
+// An archive of `members` packed in turn by one writer, each named "m".
+Bytes PackInTurn(const std::vector<const Bytes*>& members, const char* method, lha::Effort effort) {
+    MemoryFile file;
+    lha::ArchiveWriter writer(file, method, effort);
+    for (const Bytes* data : members) {
+        lha::Header entry;
+        entry.name = "m";
+        entry.originalSize = data->size();
+        MemorySource source(*data);
+        writer.AddFile(entry, source);
+    }
+    writer.Finish();
+    return file.bytes;
+}
+
 // One encoder packs all members of an archive in turn, short and long ones:
 // each comes back whole, and nothing of the member before is matched (a copy
 // of a member of noise stays stored).
@@ -203,17 +218,8 @@ TEST(Encoder, MembersPackedInTurnStayApart) {
     for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
         for (size_t size : {size_t{5000}, size_t{300000}}) {
             const Bytes noise = Noise(size, 13), text = Text(size, 14);
-            MemoryFile file;
-            lha::ArchiveWriter writer(file, "-lh7-", effort);
-            for (const Bytes* data : {&text, &noise, &noise, &text}) {
-                lha::Header entry;
-                entry.name = "m";
-                entry.originalSize = data->size();
-                MemorySource source(*data);
-                writer.AddFile(entry, source);
-            }
-            writer.Finish();
-            lha::MemoryReader reader(file.bytes);
+            const Bytes packed = PackInTurn({&text, &noise, &noise, &text}, "-lh7-", effort);
+            lha::MemoryReader reader(packed);
             lha::ArchiveReader members(reader);
             for (const Bytes* data : {&text, &noise, &noise, &text}) {
                 auto header = members.Next();
@@ -228,17 +234,8 @@ TEST(Encoder, MembersPackedInTurnStayApart) {
 
 // The packed size of each member of an archive of `members` in turn.
 std::vector<uint64_t> PackedSizes(const std::vector<const Bytes*>& members, lha::Effort effort) {
-    MemoryFile file;
-    lha::ArchiveWriter writer(file, "-lh6-", effort);
-    for (const Bytes* data : members) {
-        lha::Header entry;
-        entry.name = "m";
-        entry.originalSize = data->size();
-        MemorySource source(*data);
-        writer.AddFile(entry, source);
-    }
-    writer.Finish();
-    lha::MemoryReader reader(file.bytes);
+    const Bytes packed = PackInTurn(members, "-lh6-", effort);
+    lha::MemoryReader reader(packed);
     lha::ArchiveReader archive(reader);
     std::vector<uint64_t> sizes;
     while (auto header = archive.Next()) sizes.push_back(header->compressedSize);
