@@ -1,9 +1,9 @@
 #include "lha/MemberPath.h"
 
+#include "lha/DeviceNames.h"
 #include "lha/Error.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 
 namespace lha {
@@ -13,18 +13,6 @@ namespace {
 bool IsSeparator(uint8_t c) { return c == '\\' || c == '/' || c == kDirectorySeparator; }
 
 [[noreturn]] void Unsafe(const std::string& why) { throw Error(ErrorKind::UnsafeName, "unsafe name: " + why); }
-
-// Windows opens these names as devices in any folder, with any extension.
-bool IsDeviceName(const std::string& step) {
-    std::string stem = step.substr(0, step.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    std::transform(stem.begin(), stem.end(), stem.begin(), [](unsigned char c) { return std::toupper(c); });
-    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"};
-    for (const char* device : kDevices)
-        if (stem == device) return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-           stem[3] >= '0' && stem[3] <= '9';
-}
 
 void CheckSteps(const std::vector<std::string>& steps) {
     for (const std::string& step : steps) {

@@ -3,6 +3,8 @@
 // publisher's tool, read by the setup program. Plain C++ only, so that both
 // the native tools and the Windows programs build it.
 
+#include "lha/DeviceNames.h"
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -20,19 +22,6 @@ inline constexpr char kProjectNameKey[] = "ProjectName";
 inline constexpr char kGameTitleKey[] = "GameTitle";
 // The number of volumes, one per disk; 0 or less: one whole archive.
 inline constexpr char kDiskNumberKey[] = "DiskNumber";
-
-// Windows opens these names as devices in any folder, with any extension and
-// with blanks before it: "CON", "nul.txt", "LPT1 .x".
-inline bool IsDeviceName(const std::string& name) {
-    std::string stem = name.substr(0, name.find('.'));
-    while (!stem.empty() && stem.back() == ' ') stem.pop_back();
-    for (char& c : stem)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    for (const char* device : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$"})
-        if (stem == device) return true;
-    return stem.size() == 4 && (stem.compare(0, 3, "COM") == 0 || stem.compare(0, 3, "LPT") == 0) &&
-           stem[3] >= '0' && stem[3] <= '9';
-}
 
 // Whether `name` can be the project name. It names the game's folder below the
 // base folder, the archive and its volumes, and the tail of the uninstall key,
@@ -54,7 +43,7 @@ bool IsProjectName(const std::string& name, LeadByteTest isLeadByte) {
         if (c < 0x20 || std::string_view("\\/:*?\"<>|").find(static_cast<char>(c)) != std::string_view::npos)
             return false;
     }
-    return !IsDeviceName(name);
+    return !lha::IsDeviceName(name);
 }
 
 // The game's runtime, at the top of the archive.
