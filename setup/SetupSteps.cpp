@@ -59,7 +59,7 @@ std::string ProgramFilePath() {
 }  // namespace
 
 bool IsUsableProjectName(const std::string& projectName) {
-    return medium::IsProjectName(projectName, [](unsigned char c) { return IsDBCSLeadByte(c) != FALSE; });
+    return medium::IsProjectName(projectName, IsSystemLeadByte);
 }
 
 InstallPaths FormInstallPaths(const std::string& baseFolder, const std::string& projectName) {
