@@ -8,10 +8,6 @@ namespace lha {
 
 namespace {
 
-// A member read ahead that is smaller is searched when it is needed: handing
-// its search to another thread gains nothing.
-constexpr size_t kSmallAhead = size_t{1} << 13;
-
 // Bytes of the window before a stretch that its search needs.
 size_t History(const LzhParameters& parameters) { return size_t{1} << parameters.dictionaryBits; }
 
@@ -37,6 +33,8 @@ SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t 
 SearchQueue::~SearchQueue() { Forget(); }
 
 void SearchQueue::Begin(ByteReader& data, ByteReader* next) {
+    member_ = &data;
+    next_ = next;
     if (readAhead_ == &data) {
         // Its first stretches were started while the member before was coded.
         readAhead_ = nullptr;
@@ -47,6 +45,12 @@ void SearchQueue::Begin(ByteReader& data, ByteReader* next) {
             Forget();
             std::rethrow_exception(failure);
         }
+        // Read through while the member before was coded: the one after it
+        // is read ahead now, or it would be searched only when it is needed.
+        if (aheadThrough_) {
+            aheadThrough_ = false;
+            ReadNext();
+        }
     } else {
         Forget();
         reader_.Start(data);
@@ -54,8 +58,6 @@ void SearchQueue::Begin(ByteReader& data, ByteReader* next) {
         firstStretch_ = true;
         memberBytes_ = 0;
     }
-    member_ = &data;
-    next_ = next;
     Check();
 }
 
@@ -87,7 +89,18 @@ void SearchQueue::Forget() {
     for (auto& place : ring_) Drop(*place);
     oldest_ = started_ = ahead_ = 0;
     reading_ = readAhead_ = nullptr;
+    aheadThrough_ = false;
     aheadFailure_ = nullptr;
+}
+
+// The member is read through: reads the next one, if known, ahead.
+void SearchQueue::ReadNext() {
+    reading_ = next_;
+    if (!reading_) return;
+    reader_.Start(*reading_);
+    readAhead_ = reading_;
+    firstStretch_ = true;
+    aheadBytes_ = 0;
 }
 
 // Reads stretches into the free places and starts their searches: the
@@ -108,12 +121,11 @@ void SearchQueue::Fill() {
             break;
         }
         if (view.size == 0) {
-            reading_ = ahead ? nullptr : next_;
-            if (reading_) {
-                reader_.Start(*reading_);
-                readAhead_ = reading_;
-                firstStretch_ = true;
-                aheadBytes_ = 0;
+            if (ahead) {
+                reading_ = nullptr;
+                aheadThrough_ = true;
+            } else {
+                ReadNext();
             }
             continue;
         }
@@ -127,9 +139,9 @@ void SearchQueue::Fill() {
         if (ahead) ++ahead_;
         // A member of one stretch (most files) is searched when it is needed,
         // on this thread: nothing else is to be done meanwhile. When it is
-        // read ahead, it is searched meanwhile unless it is small.
-        const bool alone = place.first && view.size < stretchSize_;
-        place.later = alone && (!ahead || view.size < kSmallAhead);
+        // read ahead, it is searched meanwhile, small as it may be: a tree of
+        // small files is searched on one thread while it is coded on another.
+        place.later = place.first && view.size < stretchSize_ && !ahead;
         if (!place.later)
             place.worker.Start([this, &place] { place.stretch.Collect(place.finder, depth_); });
         ++started_;
@@ -163,6 +175,8 @@ void SearchQueue::Check() const {
     Expect(ahead_ == 0 || readAhead_ != nullptr, "stretches ahead belong to the next member");
     Expect(reading_ == nullptr || reading_ == member_ || reading_ == readAhead_, "only the member or the next is read");
     Expect(!aheadFailure_ || reading_ == nullptr, "nothing is read after a failure");
+    Expect(!aheadThrough_ || (reading_ == nullptr && readAhead_ != nullptr && !aheadFailure_),
+           "a member read through ahead is no longer read");
 }
 
 }  // namespace lha

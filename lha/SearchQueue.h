@@ -79,6 +79,7 @@ private:
     };
 
     void Fill();
+    void ReadNext();
     void Finish(Place& place);
     static void Drop(Place& place);
     void Check() const;
@@ -98,6 +99,7 @@ private:
     ByteReader* readAhead_ = nullptr;  // next_, once reading it has begun
     bool firstStretch_ = false;        // reader_'s next stretch is the first of its data
     uint64_t memberBytes_ = 0, aheadBytes_ = 0;  // bytes of each in the stretches started
+    bool aheadThrough_ = false;  // next_ was read through ahead: the one after it comes next
     std::exception_ptr aheadFailure_;            // raised reading next_ ahead
 };
 

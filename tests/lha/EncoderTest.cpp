@@ -413,6 +413,37 @@ TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
     EXPECT_THROW(queue.Pop(), lha::ProgramFault);
 }
 
+// Small files in a row: each is read, and so searched, while the one before
+// it is coded, also when the one before was itself read through ahead.
+TEST(SearchQueue, ReadsTheNextMemberAheadWhileEachIsCoded) {
+    const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
+                                 .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
+    class CountingSource : public MemorySource {
+    public:
+        using MemorySource::MemorySource;
+        size_t Read(uint8_t* buffer, size_t size) override {
+            const size_t got = MemorySource::Read(buffer, size);
+            read += got;
+            return got;
+        }
+        size_t read = 0;
+    };
+    std::vector<Bytes> data;
+    std::vector<std::unique_ptr<CountingSource>> sources;
+    for (unsigned i = 0; i < 6; ++i) data.push_back(Text(3000 + 7000 * i, 50 + i));
+    for (const Bytes& bytes : data) sources.push_back(std::make_unique<CountingSource>(bytes));
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, lha::LzhEncoder::kDefaultPlaces, size_t{1} << 17, depth);
+    for (size_t i = 0; i + 1 < sources.size(); ++i) {
+        queue.Begin(*sources[i], sources[i + 1].get());
+        const lha::SearchQueue::Searched searched = queue.Oldest();
+        ASSERT_NE(searched.stretch, nullptr);
+        EXPECT_EQ(searched.stretch->Size(), data[i].size());
+        EXPECT_EQ(sources[i + 1]->read, data[i + 1].size()) << "member " << i + 1 << " read while " << i << " is coded";
+        queue.Pop();
+        EXPECT_EQ(queue.Oldest().stretch, nullptr);
+    }
+}
+
 TEST(Encoder, RefusesMethodsItCannotPack) {
     MemoryFile file;
     for (const char* method : {"-lh0-", "-lh4-", "-lhd-", "lh5"})
