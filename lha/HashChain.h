@@ -19,9 +19,18 @@
 
 namespace lha {
 
-struct Match {
-    unsigned length = 0;  // 0: none
-    unsigned distance = 0;
+// A match found: its distance less one and its length less the shortest in
+// one word, as the parser keeps them.
+class Match {
+public:
+    Match() = default;
+    Match(unsigned length, unsigned distance) : packed_((distance - 1) << 8 | (length - lzh::kMinMatch)) {}
+
+    unsigned Length() const { return (packed_ & 0xFF) + lzh::kMinMatch; }
+    unsigned Offset() const { return packed_ >> 8; }  // the distance less one
+
+private:
+    uint32_t packed_ = 0;
 };
 
 class HashChain {
@@ -62,11 +71,29 @@ public:
         for (size_t at = pos_ + 1; at <= last; ++at) InsertAt(at);
     }
 
-    // The matches at the current position that are at most `cap` bytes long
-    // (cap >= kMinMatch), shortest first: each one longer than the one before
-    // and nearer than any other match tried of its length or longer. Writes
-    // them to `out` (room for kMaxMatch entries) and returns their number.
-    unsigned FindAll(unsigned cap, const Limits& limits, Match* out) const;
+    // A search at the current position, kept so that it can go on deeper
+    // from where it stopped.
+    struct Search {
+        Match* out;         // the matches found, shortest first
+        unsigned count;     // how many
+        unsigned longest;   // the length of the last, below kMinMatch when none
+        unsigned limit;     // the longest match it may find
+        unsigned tried;     // candidates tried on the chain
+        uint32_t candidate; // the next one
+        bool ended;         // at the end of the chain, or a match reached the limit
+    };
+
+    // Adds the current position to its chain, as Insert does, and finds the
+    // matches there that are at most `cap` bytes long (cap >= kMinMatch),
+    // shortest first: each one longer than the one before and nearer than
+    // any other match tried of its length or longer. Writes them to `out`
+    // (room for kMaxMatch entries).
+    // Inline, as Deepen: the caller runs them at nearly every position.
+    Search FindAll(unsigned cap, const Limits& limits, Match* out);
+    // Takes a search on to what FindAll with `limits` finds, trying only the
+    // candidates it has not tried yet: `limits` are no smaller than those the
+    // search was made with.
+    void Deepen(Search& search, const Limits& limits) const;
 
 private:
     // Absolute position of the first byte after the tables are cleared: a
@@ -79,15 +106,23 @@ private:
         std::memcpy(&v, p, 4);
         return v;
     }
+    static unsigned MatchLength(const uint8_t* p, const uint8_t* q, unsigned limit);
     uint32_t Hash4(const uint8_t* p) const { return (Load32(p) * 2654435761u) >> hashShift_; }
     static uint32_t Hash3(const uint8_t* p) { return ((Load32(p) << 8) * 2246822519u) >> (32 - kHash3Bits); }
-    void InsertAt(size_t at) {
+    // The latest positions before one added: on its chain, and with its
+    // first three bytes.
+    struct Latest {
+        uint32_t chain, three;
+    };
+    Latest InsertAt(size_t at) {
         const uint8_t* p = data_ + at;
-        uint32_t absolute = static_cast<uint32_t>(base_ + at);
-        head3_[Hash3(p)] = absolute;
+        const uint32_t absolute = static_cast<uint32_t>(base_ + at);
+        uint32_t& three = head3_[Hash3(p)];
         uint32_t& head = head_[Hash4(p)];
+        const Latest latest{head, three};
         prev_[absolute & mask_] = head;
-        head = absolute;
+        head = three = absolute;
+        return latest;
     }
     const unsigned windowSize_;
     const unsigned hashShift_;  // 32 less the bits of a four-byte hash
@@ -100,5 +135,92 @@ private:
     size_t pos_ = 0;
     size_t end_ = 0;
 };
+
+inline unsigned HashChain::MatchLength(const uint8_t* p, const uint8_t* q, unsigned limit) {
+    unsigned length = 0;
+    while (length < limit) {
+        uint64_t a, b;
+        std::memcpy(&a, p + length, 8);
+        std::memcpy(&b, q + length, 8);
+        if (uint64_t diff = a ^ b) {
+            length += static_cast<unsigned>(__builtin_ctzll(diff)) >> 3;
+            return std::min(length, limit);
+        }
+        length += 8;
+    }
+    return limit;
+}
+
+inline void HashChain::Deepen(Search& search, const Limits& limits) const {
+    if (search.ended || search.longest >= limits.nice) return;
+    // In locals: the stores to `out` could otherwise alias the members.
+    const uint8_t* const p = data_ + pos_;
+    const uint32_t here = static_cast<uint32_t>(base_ + pos_);
+    const uint32_t* const prev = prev_.data();
+    const uint32_t mask = mask_, window = windowSize_, head = Load32(p);
+    const unsigned limit = search.limit, nice = limits.nice;
+    Match* const out = search.out;
+    unsigned count = search.count, bestLength = search.longest, tried = search.tried;
+    uint32_t candidate = search.candidate;
+    bool ended = false;
+    while (tried < limits.chain) {
+        const uint32_t distance = here - candidate;
+        if (distance >= window) {
+            ended = true;
+            break;
+        }
+        const uint8_t* q = p - distance;
+        candidate = prev[candidate & mask];
+        ++tried;
+        // The byte that would make the match longer decides first.
+        if (q[bestLength] == p[bestLength] && Load32(q) == head) {
+            unsigned length = MatchLength(p, q, limit);
+            if (length > bestLength) {
+                bestLength = length;
+                // A nearer match of this length or longer makes the three-byte one useless.
+                if (count == 1 && out[0].Offset() >= distance) count = 0;
+                out[count++] = {length, distance};
+                if (length == limit) {
+                    ended = true;
+                    break;
+                }
+                if (length >= nice) break;
+            }
+        }
+    }
+    search.count = count;
+    search.longest = bestLength;
+    search.tried = tried;
+    search.candidate = candidate;
+    search.ended = ended;
+}
+
+inline HashChain::Search HashChain::FindAll(unsigned cap, const Limits& limits, Match* out) {
+    const size_t ahead = end_ - pos_;
+    Search search{.out = out,
+                  .count = 0,
+                  .longest = kMinMatch - 1,
+                  .limit = static_cast<unsigned>(std::min<size_t>({ahead, kMaxMatch, cap})),
+                  .tried = 0,
+                  .candidate = 0,
+                  .ended = true};
+    if (ahead < kHashedBytes) return search;
+    // The search starts from the heads that the position displaces. The
+    // link it overwrites is a window's size back, out of reach.
+    const Latest latest = InsertAt(pos_);
+    search.candidate = latest.chain;
+    const uint8_t* const p = data_ + pos_;
+    const uint32_t distance = static_cast<uint32_t>(base_ + pos_) - latest.three;
+    // The latest position with the same three bytes, for a match of three.
+    const uint8_t* q = p - distance;
+    if (distance < windowSize_ && q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
+        search.longest = MatchLength(p, q, search.limit);
+        out[search.count++] = {search.longest, distance};
+        if (search.longest == search.limit) return search;
+    }
+    search.ended = false;
+    Deepen(search, limits);
+    return search;
+}
 
 }  // namespace lha

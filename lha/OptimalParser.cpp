@@ -37,15 +37,14 @@ void Stretch::Assign(const uint8_t* bytes, size_t history, size_t size, size_t a
 }
 
 void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
-    Match found[HashChain::kMaxMatch], deeper[HashChain::kMaxMatch];
     finder.Load(input_.data(), history_, history_ + size_ + ahead_);
-    matches_.clear();
     const bool adapts = !(depth.shallow == depth.deep);
     const HashChain::Limits* limits = &depth.shallow;
     bool gaining = false;  // the segment goes deep for what the second looks added
     // In the segment so far: bytes in long matches, where the last of them
     // ends, and bytes that a deep search at their starts added.
     size_t segmentEnd = kSegment, covered = 0, coveredTo = 0, gained = 0;
+    uint32_t found = 0;  // matches kept
     size_t at = 0;
     while (at < size_) {
         if (at >= segmentEnd) {
@@ -55,31 +54,32 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
             segmentEnd += kSegment;
             covered = gained = 0;
         }
+        // The finder writes its matches where they are kept.
+        if (matches_.size() < found + HashChain::kMaxMatch) matches_.resize(2 * (found + HashChain::kMaxMatch));
         const size_t room = size_ - at;
         const bool inside = limits == &depth.deep && !gaining && at < coveredTo;
-        first_[at++] = static_cast<uint32_t>(matches_.size());
-        unsigned count = room >= HashChain::kMinMatch
-                             ? finder.FindAll(static_cast<unsigned>(room), inside ? depth.inside : *limits, found)
-                             : 0;
-        unsigned longest = count > 0 ? found[count - 1].length : 0;
-        Match* kept = found;
-        if (longest >= depth.shallow.nice) {
-            // A second look where the shallow search stops: what it finds
-            // here is kept, and how much it adds says whether to go deep.
-            if (adapts && limits == &depth.shallow) {
-                const unsigned more = finder.FindAll(static_cast<unsigned>(room), depth.deep, deeper);
-                if (more > 0 && deeper[more - 1].length > longest) {
-                    gained += deeper[more - 1].length - longest;
-                    longest = deeper[more - 1].length;
-                    kept = deeper;
-                    count = more;
+        first_[at++] = found;
+        unsigned longest = 0;
+        if (room >= HashChain::kMinMatch) {
+            HashChain::Search search =
+                finder.FindAll(static_cast<unsigned>(room), inside ? depth.inside : *limits, matches_.data() + found);
+            if (search.longest >= depth.shallow.nice) {
+                // A second look where the shallow search stops, going on
+                // from there: what it finds is kept, and how much it adds
+                // says whether to go deep.
+                if (adapts && limits == &depth.shallow) {
+                    const unsigned shallow = search.longest;
+                    finder.Deepen(search, depth.deep);
+                    gained += search.longest - shallow;
                 }
+                const size_t start = std::max(at - 1, coveredTo), end = at - 1 + search.longest;
+                if (end > start) covered += end - start, coveredTo = end;
             }
-            const size_t start = std::max(at - 1, coveredTo), end = at - 1 + longest;
-            if (end > start) covered += end - start, coveredTo = end;
+            found += search.count;
+            longest = search.longest;
+        } else {
+            finder.Insert();
         }
-        for (unsigned i = 0; i < count; ++i) matches_.push_back(Pack(kept[i]));
-        finder.Insert();
         if (longest < limits->nice) {
             finder.Advance(1);
             continue;
@@ -87,10 +87,10 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
         // The rest of a long match: its positions join the chains unsearched.
         const size_t rest = longest - 1;
         finder.InsertFollowing(rest);
-        for (size_t i = 0; i < rest; ++i) first_[at++] = static_cast<uint32_t>(matches_.size());
+        for (size_t i = 0; i < rest; ++i) first_[at++] = found;
         finder.Advance(rest + 1);
     }
-    first_[at] = static_cast<uint32_t>(matches_.size());
+    first_[at] = found;
 }
 
 OptimalParser::OptimalParser(size_t capacity)
@@ -104,7 +104,7 @@ uint64_t OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, 
     // would have the vectors' pointers read again after each.
     const uint8_t* const bytes = stretch.Bytes();
     const uint32_t* const first = stretch.first_.data();
-    const uint32_t* const matches = stretch.matches_.data();
+    const Match* const matches = stretch.matches_.data();
     uint32_t* const costs = cost_.data();
     uint32_t* const choices = choice_.data();
     const uint32_t* const literalPrice = prices.literal.data();
@@ -124,10 +124,8 @@ uint64_t OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, 
         const size_t room = end - at;
         unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
         for (uint32_t i = first[at]; i < first[at + 1] && shorter < room; ++i) {
-            const uint32_t match = matches[i];
-            const unsigned offset = match >> 8;
-            const unsigned length =
-                static_cast<unsigned>(std::min<size_t>((match & 0xFF) + HashChain::kMinMatch, room));
+            const unsigned offset = matches[i].Offset();
+            const unsigned length = static_cast<unsigned>(std::min<size_t>(matches[i].Length(), room));
             const uint32_t base = here + positionPrice[PositionSymbol(offset)];
             unsigned l = shorter + 1;
             // Four lengths at a time: long matches price many.

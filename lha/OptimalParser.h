@@ -88,16 +88,12 @@ public:
 private:
     friend class OptimalParser;
 
-    // A match found: offset (distance less one) << 8 | length - kMinMatch.
-    static uint32_t Pack(const Match& match) {
-        return (match.distance - 1) << 8 | (match.length - HashChain::kMinMatch);
-    }
     const uint8_t* Bytes() const { return input_.data() + history_; }
 
     std::vector<uint8_t> input_;  // history, the stretch, what follows, and the finder's slack
     size_t history_ = 0, size_ = 0, ahead_ = 0;
     std::vector<uint32_t> first_;  // index of each position's first match; one more at the end
-    std::vector<uint32_t> matches_;
+    std::vector<Match> matches_;  // with room for a search's matches after those kept
 };
 
 class OptimalParser {
