@@ -162,6 +162,10 @@ inline void HashChain::Deepen(Search& search, const Limits& limits) const {
     Match* const out = search.out;
     unsigned count = search.count, bestLength = search.longest, tried = search.tried;
     uint32_t candidate = search.candidate;
+    // A longer match has the four bytes here that end one past the longest
+    // in common, and its first four: they decide first.
+    unsigned tail = std::max(bestLength, 3u) - 3;
+    uint32_t ending = Load32(p + tail);
     bool ended = false;
     while (tried < limits.chain) {
         const uint32_t distance = here - candidate;
@@ -172,11 +176,12 @@ inline void HashChain::Deepen(Search& search, const Limits& limits) const {
         const uint8_t* q = p - distance;
         candidate = prev[candidate & mask];
         ++tried;
-        // The byte that would make the match longer decides first.
-        if (q[bestLength] == p[bestLength] && Load32(q) == head) {
+        if (Load32(q + tail) == ending && Load32(q) == head) {
             unsigned length = MatchLength(p, q, limit);
             if (length > bestLength) {
                 bestLength = length;
+                tail = length - 3;
+                ending = Load32(p + tail);
                 // A nearer match of this length or longer makes the three-byte one useless.
                 if (count == 1 && out[0].Offset() >= distance) count = 0;
                 out[count++] = {length, distance};
@@ -213,7 +218,8 @@ inline HashChain::Search HashChain::FindAll(unsigned cap, const Limits& limits, 
     const uint32_t distance = static_cast<uint32_t>(base_ + pos_) - latest.three;
     // The latest position with the same three bytes, for a match of three.
     const uint8_t* q = p - distance;
-    if (distance < windowSize_ && q[0] == p[0] && q[1] == p[1] && q[2] == p[2]) {
+    // (Little-endian: the first three bytes are the low ones.)
+    if (distance < windowSize_ && ((Load32(q) ^ Load32(p)) & 0xFFFFFF) == 0) {
         search.longest = MatchLength(p, q, search.limit);
         out[search.count++] = {search.longest, distance};
         if (search.longest == search.limit) return search;
