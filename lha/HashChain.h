@@ -213,6 +213,12 @@ inline HashChain::Search HashChain::FindAll(unsigned cap, const Limits& limits, 
     // The search starts from the heads that the position displaces. The
     // link it overwrites is a window's size back, out of reach.
     const Latest latest = InsertAt(pos_);
+    // The heads of the next position are most often wanted next: their
+    // loads start now, and miss the cache while this one is searched.
+    if (ahead > kHashedBytes) {
+        __builtin_prefetch(&head_[Hash4(data_ + pos_ + 1)]);
+        __builtin_prefetch(&head3_[Hash3(data_ + pos_ + 1)]);
+    }
     search.candidate = latest.chain;
     const uint8_t* const p = data_ + pos_;
     const uint32_t distance = static_cast<uint32_t>(base_ + pos_) - latest.three;
