@@ -5,6 +5,7 @@
 #include "lha/Archive.h"
 #include "lha/ArchiveWriter.h"
 #include "lha/Error.h"
+#include "lha/HashChain.h"
 #include "lha/Methods.h"
 #include "lha/SearchQueue.h"
 
@@ -392,6 +393,101 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
             ADD_FAILURE() << failAt;
         } catch (const lha::Error& error) {
             EXPECT_STREQ(error.what(), "the disk went away") << failAt;
+        }
+    }
+}
+
+// Records of a table that differ in a few bytes: the nearest long match is
+// seldom the longest.
+Bytes Records(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    Bytes record = Text(120, seed), data;
+    while (data.size() < size) {
+        record[random() % record.size()] = static_cast<uint8_t>('a' + random() % 26);
+        data.insert(data.end(), record.begin(), record.end());
+    }
+    data.resize(size);
+    return data;
+}
+
+// A search taken deeper from where a shallower one stopped finds at each
+// position what a search as deep from the start finds: the second look at a
+// long match relies on it, and the archives stay the same.
+TEST(MatchSearch, GoingDeeperFindsWhatASearchAsDeepFinds) {
+    using lha::HashChain;
+    struct Depths {
+        HashChain::Limits shallow, deep;
+    };
+    const Depths depths[] = {{{.chain = 12, .nice = 16}, {.chain = 24, .nice = 64}},
+                             {{.chain = 2, .nice = 4}, {.chain = 32, .nice = 128}}};
+    for (const Bytes& data : {Text(150000, 7), Records(150000, 8), Bytes(20000, 'z')}) {
+        Bytes padded = data;
+        padded.resize(data.size() + HashChain::kSlack);
+        for (unsigned bits : {13u, 16u}) {
+            for (const Depths& depth : depths) {
+                HashChain deepened(bits), direct(bits);
+                deepened.Load(padded.data(), 0, data.size());
+                direct.Load(padded.data(), 0, data.size());
+                lha::Match first[HashChain::kMaxMatch], second[HashChain::kMaxMatch];
+                size_t longFirst = 0;  // shallow searches that a long match stopped
+                for (size_t at = 0; at + HashChain::kMinMatch <= data.size(); ++at) {
+                    const unsigned room = static_cast<unsigned>(data.size() - at);
+                    HashChain::Search search = deepened.FindAll(room, depth.shallow, first);
+                    if (search.longest >= depth.shallow.nice) ++longFirst;
+                    deepened.Deepen(search, depth.deep);
+                    const HashChain::Search deep = direct.FindAll(room, depth.deep, second);
+                    ASSERT_EQ(search.count, deep.count) << at;
+                    for (unsigned i = 0; i < deep.count; ++i) {
+                        ASSERT_EQ(first[i].Length(), second[i].Length()) << at << " " << i;
+                        ASSERT_EQ(first[i].Offset(), second[i].Offset()) << at << " " << i;
+                    }
+                    deepened.Advance(1);
+                    direct.Advance(1);
+                }
+                EXPECT_GT(longFirst, 0u) << bits;
+            }
+        }
+    }
+}
+
+// With no limit on the candidates tried, each match found is one, each is
+// longer than the one before, and the last is the longest in the window and
+// the nearest of its length (three bytes long, it may be missed).
+TEST(MatchSearch, FindsTheNearestOfTheLongestMatches) {
+    using lha::HashChain;
+    constexpr unsigned kBits = 12;
+    const HashChain::Limits unlimited{.chain = 1u << 20, .nice = HashChain::kMaxMatch};
+    for (const Bytes& data : {Text(20000, 9), Records(20000, 10)}) {
+        Bytes padded = data;
+        padded.resize(data.size() + HashChain::kSlack);
+        HashChain finder(kBits);
+        finder.Load(padded.data(), 0, data.size());
+        lha::Match found[HashChain::kMaxMatch];
+        for (size_t at = 0; at + HashChain::kMinMatch <= data.size(); finder.Advance(1), ++at) {
+            const unsigned limit = static_cast<unsigned>(std::min<size_t>(data.size() - at, HashChain::kMaxMatch));
+            const auto common = [&](size_t distance) {
+                unsigned length = 0;
+                while (length < limit && data[at + length] == data[at - distance + length]) ++length;
+                return length;
+            };
+            unsigned longest = 0;
+            size_t nearest = 0;
+            for (size_t distance = 1; distance < (size_t{1} << kBits) && distance <= at; ++distance) {
+                if (const unsigned length = common(distance); length > longest) longest = length, nearest = distance;
+            }
+            const HashChain::Search search = finder.FindAll(limit, unlimited, found);
+            for (unsigned i = 0; i < search.count; ++i) {
+                ASSERT_LE(found[i].Offset() + 1, at);
+                ASSERT_EQ(common(found[i].Offset() + 1), found[i].Length()) << at;
+                if (i > 0) {
+                    ASSERT_GT(found[i].Length(), found[i - 1].Length()) << at;
+                }
+            }
+            if (longest > HashChain::kMinMatch) {
+                ASSERT_GT(search.count, 0u) << at;
+                EXPECT_EQ(found[search.count - 1].Length(), longest) << at;
+                EXPECT_EQ(found[search.count - 1].Offset() + 1, nearest) << at;
+            }
         }
     }
 }
