@@ -76,13 +76,22 @@ LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort, size_t pl
     : parameters_(parameters),
       settings_(ChooseSettings(effort)),
       planner_(parameters, kStretch, settings_.blockPasses, settings_.unit, settings_.keepsFitting),
-      queue_(parameters, places, kStretch, settings_.depth) {
+      queue_(parameters, places, kStretch, settings_.depth,
+             settings_.twoStarts ? SearchQueue::AfterSearch([this](size_t place, const Stretch& stretch, bool first) {
+                 PlanOtherStart(place, stretch, first);
+             })
+                                 : SearchQueue::AfterSearch()) {
     BlockCode::InitialPrices(initialPrices_);
     prices_ = initialPrices_;
+    if (settings_.twoStarts)
+        for (size_t place = 0; place < places; ++place)
+            otherStarts_.push_back(std::make_unique<OtherStart>(
+                StretchPlanner(parameters, kTwoStartsBelow, settings_.blockPasses, settings_.unit,
+                               settings_.keepsFitting)));
 }
 
-// The second start's plan never outlives EncodeStretch; the searches of the
-// data read ahead may still run.
+// The searches still running, of the data read ahead too, plan into
+// otherStarts_.
 LzhEncoder::~LzhEncoder() { queue_.Forget(); }
 
 LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit, ByteReader* next) {
@@ -92,7 +101,7 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
     try {
         for (SearchQueue::Searched searched; (searched = queue_.Oldest()).stretch; queue_.Pop()) {
             // The first stretch starts from the prices of the member before.
-            EncodeStretch(*searched.stretch, searched.first, bits);
+            EncodeStretch(searched, bits);
         }
         bits.Flush();
         sink.Flush();
@@ -108,46 +117,33 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
 
 void LzhEncoder::Forget() { queue_.Forget(); }
 
-void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
-    const unsigned passes = first ? settings_.firstPasses : settings_.stretchPasses;
-    // A small member is planned from the initial prices as well:
-    // the codes of the member before can lead the parse of other data astray,
-    // and the passes after it do not always find their way back. (In a longer
-    // member the plan also gives the prices of the stretches after it, and
-    // the cheaper plan does not always give the better prices.)
-    // Data that barely shrink gain nothing from it, nor do members of more
-    // than a few blocks. The second plan is made on another thread beside
-    // the first, unless the last one was not needed.
-    const bool twoStarts = settings_.twoStarts && first && stretch.Size() < kTwoStartsBelow && prices_ != initialPrices_;
-    uint64_t otherPlanned = 0;
-    if (twoStarts) {
-        if (!otherPlanner_) {
-            otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kTwoStartsBelow, settings_.blockPasses,
-                                                             settings_.unit, settings_.keepsFitting);
-            otherThread_ = std::make_unique<WorkerThread>();
-        }
-        if (otherStartPaid_)
-            otherThread_->Start([this, &stretch, passes, &otherPlanned] {
-                otherPlanned = otherPlanner_->Plan(stretch, initialPrices_, passes);
-            });
-    }
-    // The other plan uses this stretch until it is waited for; when it is
-    // not wanted, neither is what it raised.
-    struct Waited {
-        WorkerThread* thread;
-        ~Waited() {
-            if (thread) thread->Settle();
-        }
-    } waited{otherThread_.get()};
-    const uint64_t planned = planner_.Plan(stretch, prices_, passes);
+// A small member is planned from the initial prices as well: the codes of
+// the member before can lead the parse of other data astray, and the passes
+// after it do not always find their way back. (In a longer member the plan
+// also gives the prices of the stretches after it, and the cheaper plan does
+// not always give the better prices.) That plan needs nothing of the member
+// before, so it is made where the stretch was searched, while the members
+// before are coded.
+bool LzhEncoder::PlansTwoStarts(const Stretch& stretch, bool first) const {
+    return settings_.twoStarts && first && stretch.Size() < kTwoStartsBelow;
+}
+
+void LzhEncoder::PlanOtherStart(size_t place, const Stretch& stretch, bool first) {
+    OtherStart& other = *otherStarts_[place];
+    other.planned =
+        PlansTwoStarts(stretch, first) ? other.planner.Plan(stretch, initialPrices_, settings_.firstPasses) : UINT64_MAX;
+}
+
+void LzhEncoder::EncodeStretch(const SearchQueue::Searched& searched, BitWriter& bits) {
+    const Stretch& stretch = *searched.stretch;
+    const uint64_t planned =
+        planner_.Plan(stretch, prices_, searched.first ? settings_.firstPasses : settings_.stretchPasses);
     StretchPlanner* chosen = &planner_;
-    if (twoStarts) {
-        otherStartPaid_ = planned < uint64_t{7} * stretch.Size();
-        if (otherStartPaid_) {
-            if (otherThread_->Busy()) otherThread_->Wait();
-            else otherPlanned = otherPlanner_->Plan(stretch, initialPrices_, passes);
-            if (otherPlanned < planned) chosen = otherPlanner_.get();
-        }
+    // Data that barely shrink gain nothing from the other start, nor does
+    // the first member, which starts from the initial prices anyway.
+    if (PlansTwoStarts(stretch, searched.first) && prices_ != initialPrices_ && planned < uint64_t{7} * stretch.Size()) {
+        OtherStart& other = *otherStarts_[searched.place];
+        if (other.planned < planned) chosen = &other.planner;
     }
     chosen->Write(bits, prices_);
 }

@@ -17,11 +17,11 @@
 #include "lha/OptimalParser.h"
 #include "lha/StretchPlanner.h"
 #include "lha/SearchQueue.h"
-#include "lha/WorkerThread.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace lha {
 
@@ -73,14 +73,20 @@ public:
 
 private:
     class LimitedSink;
-    void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
+    // The plan of a small member's first stretch from the initial prices.
+    struct OtherStart {
+        StretchPlanner planner;
+        uint64_t planned = UINT64_MAX;  // bits; the largest: not planned
+    };
+    bool PlansTwoStarts(const Stretch& stretch, bool first) const;
+    void PlanOtherStart(size_t place, const Stretch& stretch, bool first);
+    void EncodeStretch(const SearchQueue::Searched& searched, BitWriter& bits);
 
     const LzhParameters parameters_;
     const Settings settings_;
     StretchPlanner planner_;
-    std::unique_ptr<StretchPlanner> otherPlanner_;  // makes the second start's plan
-    std::unique_ptr<WorkerThread> otherThread_;     // on this thread, beside the first
-    bool otherStartPaid_ = true;  // the last second start was needed: start the next one at once
+    // By place of the search queue: made on the thread that searched the stretch.
+    std::vector<std::unique_ptr<OtherStart>> otherStarts_;
     Prices initialPrices_{}, prices_{};
     SearchQueue queue_;
 };

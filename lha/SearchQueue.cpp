@@ -21,11 +21,12 @@ SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch)
     : finder(parameters.dictionaryBits), stretch(stretch, History(parameters), HashChain::kHashedBytes) {}
 
 SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch,
-                         const SearchDepth& depth)
+                         const SearchDepth& depth, AfterSearch after)
     : parameters_(parameters),
       places_(places),
       stretchSize_(stretch),
       depth_(depth),
+      after_(std::move(after)),
       reader_(stretch, History(parameters), HashChain::kHashedBytes) {
     Expect(places >= 1, "at least one place");
 }
@@ -63,10 +64,10 @@ void SearchQueue::Begin(ByteReader& data, ByteReader* next) {
 
 SearchQueue::Searched SearchQueue::Oldest() {
     Fill();
-    if (started_ == ahead_) return {nullptr, false};
-    Place& place = *ring_[oldest_];
-    Finish(place);
-    return {&place.stretch, place.first};
+    if (started_ == ahead_) return {nullptr, false, 0};
+    Finish(oldest_);
+    const Place& place = *ring_[oldest_];
+    return {&place.stretch, place.first, oldest_};
 }
 
 void SearchQueue::Pop() {
@@ -142,18 +143,24 @@ void SearchQueue::Fill() {
         // read ahead, it is searched meanwhile, small as it may be: a tree of
         // small files is searched on one thread while it is coded on another.
         place.later = place.first && view.size < stretchSize_ && !ahead;
-        if (!place.later)
-            place.worker.Start([this, &place] { place.stretch.Collect(place.finder, depth_); });
+        if (!place.later) place.worker.Start([this, &place, index] { Search(place, index); });
         ++started_;
     }
     Check();
 }
 
+// On the place's thread: the ring may grow meanwhile, so the place is given.
+void SearchQueue::Search(Place& place, size_t index) {
+    place.stretch.Collect(place.finder, depth_);
+    if (after_) after_(index, place.stretch, place.first);
+}
+
 // Waits for the search of the stretch, or makes it now.
-void SearchQueue::Finish(Place& place) {
+void SearchQueue::Finish(size_t index) {
+    Place& place = *ring_[index];
     if (place.later) {
         place.later = false;
-        place.stretch.Collect(place.finder, depth_);
+        Search(place, index);
     } else {
         place.worker.Wait();
     }
