@@ -66,7 +66,7 @@ void ArchiveWriter::AddFolder(Header entry) {
     out_.Write(header.data(), header.size());
 }
 
-void ArchiveWriter::AddFile(Header entry, RewindableReader& data, RewindableReader* next) {
+void ArchiveWriter::AddFile(Header entry, RewindableReader& data, std::span<RewindableReader* const> following) {
     entry.osId = kMsDosId;
     entry.method = method_;
     entry.compressedSize = 0;
@@ -76,18 +76,35 @@ void ArchiveWriter::AddFile(Header entry, RewindableReader& data, RewindableRead
     out_.Write(header.data(), header.size());
 
     // The encoder may have begun on this file's data already, through the
-    // reader made for it as the `next` of the file before.
-    std::unique_ptr<CrcReader> checked = std::move(upcoming_);
-    if (!checked || !checked->Reads(data)) {
-        encoder_->Forget();
-        checked = std::make_unique<CrcReader>(data);
+    // reader made for it as following the file before, and on those of the
+    // files after it: where it holds what it read ahead in the order now
+    // named, they keep their readers, which hold their CRCs so far. Any other
+    // file is read from its start.
+    std::vector<std::unique_ptr<CrcReader>> before = std::move(upcoming_);
+    upcoming_.clear();
+    const std::vector<const ByteReader*> held = encoder_->ReadAhead();
+    auto reader = [&](RewindableReader& source, size_t place) {
+        for (auto& made : before)
+            if (made && made->Reads(source)) {
+                if (place < held.size() && held[place] == made.get()) return std::move(made);
+                break;
+            }
+        source.Rewind();
+        return std::make_unique<CrcReader>(source);
+    };
+    std::unique_ptr<CrcReader> checked = reader(data, 0);
+    std::vector<ByteReader*> ahead;
+    for (RewindableReader* source : following) {
+        upcoming_.push_back(reader(*source, upcoming_.size() + 1));
+        ahead.push_back(upcoming_.back().get());
     }
-    if (next) upcoming_ = std::make_unique<CrcReader>(*next);
-    // Packing pays only when it saves at least a byte.
-    LzhEncoder::Result result{false, 0, 0};
-    if (entry.originalSize > 0) result = encoder_->Encode(*checked, out_, entry.originalSize - 1, upcoming_.get());
-    else encoder_->Forget();
-    if (result.shrank) {
+    // Packing pays only when it saves at least a byte. An empty file goes
+    // through the encoder too, which keeps what it read ahead of the others.
+    const LzhEncoder::Result result =
+        encoder_->Encode(*checked, out_, entry.originalSize > 0 ? entry.originalSize - 1 : 0, ahead);
+    // The encoder has let go of the readers no longer named.
+    before.clear();
+    if (result.shrank && entry.originalSize > 0) {
         CheckSize(entry, result.read);
         entry.compressedSize = result.written;
         entry.crc = checked->crc.Value();
@@ -120,7 +137,7 @@ void ArchiveWriter::Store(Header& entry, RewindableReader& data) {
 
 void ArchiveWriter::Finish() {
     encoder_->Forget();
-    upcoming_.reset();
+    upcoming_.clear();
     const uint8_t endMark = 0;
     out_.Write(&endMark, 1);
 }

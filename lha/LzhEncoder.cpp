@@ -94,8 +94,9 @@ LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort, size_t pl
 // otherStarts_.
 LzhEncoder::~LzhEncoder() { queue_.Forget(); }
 
-LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit, ByteReader* next) {
-    queue_.Begin(data, next);
+LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit,
+                                      std::span<ByteReader* const> following) {
+    queue_.Begin(data, following);
     LimitedSink sink(out, limit);
     BitWriter bits(sink);
     try {

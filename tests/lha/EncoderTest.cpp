@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 
@@ -265,18 +266,23 @@ const Bytes& MixedFiles(size_t i) {
 }
 constexpr size_t kMixedFiles = 8;
 
-// An archive of the mixed files, each named as the next when `ahead`.
-Bytes PackMixed(const char* method, lha::Effort effort, size_t places, bool ahead) {
+// An archive of the mixed files, each added with the `ahead` ones after it
+// named as following.
+Bytes PackMixed(const char* method, lha::Effort effort, size_t places, size_t ahead) {
     MemoryFile file;
     lha::ArchiveWriter writer(file, method, effort, places);
     std::vector<std::unique_ptr<MemorySource>> sources;
-    for (size_t i = 0; i < kMixedFiles; ++i) sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+    std::vector<lha::RewindableReader*> readers;
+    for (size_t i = 0; i < kMixedFiles; ++i) {
+        sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+        readers.push_back(sources.back().get());
+    }
     for (size_t i = 0; i < sources.size(); ++i) {
         lha::Header entry;
         entry.name = "f" + std::to_string(i);
         entry.originalSize = MixedFiles(i).size();
-        lha::RewindableReader* next = ahead && i + 1 < sources.size() ? sources[i + 1].get() : nullptr;
-        writer.AddFile(entry, *sources[i], next);
+        const size_t named = std::min(ahead, sources.size() - 1 - i);
+        writer.AddFile(entry, *sources[i], std::span(readers).subspan(i + 1, named));
     }
     writer.Finish();
     return file.bytes;
@@ -293,15 +299,17 @@ void ExpectMixedFiles(const Bytes& archive, const std::string& context) {
     }
 }
 
-// While one file is packed, the next one's first parts may be read and
-// searched (ArchiveWriter's `next`): the same archive byte for byte as when
-// each file is read only when it is added, and each comes back.
-TEST(Encoder, ReadingTheNextFileAheadChangesNoByte) {
+// While one file is packed, the first parts of the files after it may be
+// read and searched (ArchiveWriter's `following`): the same archive byte for
+// byte as when each file is read only when it is added, and each comes back.
+TEST(Encoder, ReadingTheFollowingFilesAheadChangesNoByte) {
     for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
         for (const char* method : {"-lh5-", "-lh7-"}) {
-            const Bytes ahead = PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, true);
-            EXPECT_EQ(ahead, PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, false)) << method;
-            ExpectMixedFiles(ahead, method);
+            const Bytes alone = PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, 0);
+            ExpectMixedFiles(alone, method);
+            for (size_t ahead : {1, 2, 5})
+                EXPECT_EQ(PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, ahead), alone)
+                    << method << " " << ahead << " ahead";
         }
 }
 
@@ -310,10 +318,10 @@ TEST(Encoder, ReadingTheNextFileAheadChangesNoByte) {
 TEST(Encoder, TheNumberOfPlacesChangesNoByte) {
     for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
         for (const char* method : {"-lh5-", "-lh6-", "-lh7-"}) {
-            const Bytes one = PackMixed(method, effort, 1, true);
+            const Bytes one = PackMixed(method, effort, 1, 2);
             ExpectMixedFiles(one, method);
             for (size_t places : {size_t{2}, size_t{4}})
-                EXPECT_EQ(PackMixed(method, effort, places, true), one) << method << " " << places << " places";
+                EXPECT_EQ(PackMixed(method, effort, places, 2), one) << method << " " << places << " places";
         }
 }
 
@@ -384,7 +392,8 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
         lha::Header entry;
         entry.name = "good.txt";
         entry.originalSize = first.size();
-        EXPECT_NO_THROW(writer.AddFile(entry, good, &failing)) << failAt;
+        lha::RewindableReader* const following[] = {&failing};
+        EXPECT_NO_THROW(writer.AddFile(entry, good, following)) << failAt;
         entry.name = "broken.txt";
         entry.originalSize = second.size();
         try {
@@ -404,7 +413,7 @@ TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
     const Bytes data = Text(300000, 41);
     lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, depth);
     MemorySource source(data);
-    queue.Begin(source, nullptr);
+    queue.Begin(source, {});
     std::vector<bool> firsts;
     for (lha::SearchQueue::Searched searched; (searched = queue.Oldest()).stretch; queue.Pop())
         firsts.push_back(searched.first);
@@ -413,9 +422,9 @@ TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
     EXPECT_THROW(queue.Pop(), lha::ProgramFault);
 }
 
-// Small files in a row: each is read, and so searched, while the one before
-// it is coded, also when the one before was itself read through ahead.
-TEST(SearchQueue, ReadsTheNextMemberAheadWhileEachIsCoded) {
+// Small files in a row: while one is coded, the ones named after it are
+// read, and so searched, as far as the places go (the member and two more).
+TEST(SearchQueue, ReadsTheFollowingMembersAheadWhileEachIsCoded) {
     const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
                                  .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
     class CountingSource : public MemorySource {
@@ -430,17 +439,61 @@ TEST(SearchQueue, ReadsTheNextMemberAheadWhileEachIsCoded) {
     };
     std::vector<Bytes> data;
     std::vector<std::unique_ptr<CountingSource>> sources;
-    for (unsigned i = 0; i < 6; ++i) data.push_back(Text(3000 + 7000 * i, 50 + i));
-    for (const Bytes& bytes : data) sources.push_back(std::make_unique<CountingSource>(bytes));
-    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, lha::LzhEncoder::kDefaultPlaces, size_t{1} << 17, depth);
-    for (size_t i = 0; i + 1 < sources.size(); ++i) {
-        queue.Begin(*sources[i], sources[i + 1].get());
+    std::vector<lha::ByteReader*> readers;
+    for (unsigned i = 0; i < 7; ++i) data.push_back(Text(3000 + 7000 * i, 50 + i));
+    for (const Bytes& bytes : data) {
+        sources.push_back(std::make_unique<CountingSource>(bytes));
+        readers.push_back(sources.back().get());
+    }
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 3, size_t{1} << 17, depth);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        queue.Begin(*sources[i], std::span(readers).subspan(i + 1));
         const lha::SearchQueue::Searched searched = queue.Oldest();
         ASSERT_NE(searched.stretch, nullptr);
         EXPECT_EQ(searched.stretch->Size(), data[i].size());
-        EXPECT_EQ(sources[i + 1]->read, data[i + 1].size()) << "member " << i + 1 << " read while " << i << " is coded";
+        for (size_t k = i + 1; k < sources.size(); ++k)
+            EXPECT_EQ(sources[k]->read, k <= i + 2 ? data[k].size() : 0)
+                << "member " << k << " while " << i << " is coded";
         queue.Pop();
         EXPECT_EQ(queue.Oldest().stretch, nullptr);
+    }
+}
+
+// Members read ahead that the caller no longer names after the next one, or
+// names in another order, are dropped; those named are read in their stead.
+TEST(Encoder, MembersNoLongerNamedAreDroppedFromTheReadingAhead) {
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best}) {
+        MemoryFile file;
+        lha::ArchiveWriter writer(file, "-lh6-", effort);
+        std::vector<std::unique_ptr<MemorySource>> sources;
+        for (size_t i = 0; i < kMixedFiles; ++i) sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+        auto add = [&](size_t i, std::vector<size_t> after) {
+            lha::Header entry;
+            entry.name = "f" + std::to_string(i);
+            entry.originalSize = MixedFiles(i).size();
+            std::vector<lha::RewindableReader*> following;
+            for (size_t k : after) following.push_back(sources[k].get());
+            writer.AddFile(entry, *sources[i], following);
+        };
+        // 1 and 2 are read ahead of 0; 2 is not named after 1 in the end,
+        // and 5 is named after 3 but 4 comes first.
+        add(0, {1, 2, 3});
+        add(1, {3, 2});
+        add(3, {5, 4});
+        add(4, {2});
+        add(2, {5, 6, 7});
+        add(5, {6, 7});
+        add(6, {7});
+        add(7, {});
+        writer.Finish();
+        lha::MemoryReader reader(file.bytes);
+        lha::ArchiveReader members(reader);
+        for (size_t i : {0, 1, 3, 4, 2, 5, 6, 7}) {
+            ASSERT_TRUE(members.Next().has_value()) << i;
+            lha::MemoryWriter out;
+            members.Extract(out);
+            EXPECT_EQ(out.bytes, MixedFiles(i)) << "member " << i;
+        }
     }
 }
 
