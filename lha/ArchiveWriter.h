@@ -56,6 +56,7 @@ public:
 
 private:
     class CrcReader;
+    class HeldBack;
     void Store(Header& entry, RewindableReader& data);
 
     SeekableWriter& out_;
