@@ -108,25 +108,29 @@ void ArchiveWriter::AddFile(Header entry, RewindableReader& data, std::span<Rewi
 
     // The encoder may have begun on this file's data already, through the
     // reader made for it as following the file before, and on those of the
-    // files after it: where it holds what it read ahead in the order now
-    // named, they keep their readers, which hold their CRCs so far. Any other
-    // file is read from its start.
+    // files after it. It keeps what it read ahead of this file and of those
+    // named after it as far as they come in the order it read them (see
+    // SearchQueue::Begin); their readers go on, holding their CRCs so far.
+    // Any other file is read from its start.
     std::vector<std::unique_ptr<CrcReader>> before = std::move(upcoming_);
     upcoming_.clear();
     const std::vector<const ByteReader*> held = encoder_->ReadAhead();
-    auto reader = [&](RewindableReader& source, size_t place) {
-        for (auto& made : before)
-            if (made && made->Reads(source)) {
-                if (place < held.size() && held[place] == made.get()) return std::move(made);
-                break;
-            }
+    size_t kept = 0;  // readers going on: the first `kept` of this file and those named after it
+    auto reader = [&](RewindableReader& source) {
+        if (kept < held.size())
+            for (auto& made : before)
+                if (made && made->Reads(source) && made.get() == held[kept]) {
+                    ++kept;
+                    return std::move(made);
+                }
+        kept = held.size();
         source.Rewind();
         return std::make_unique<CrcReader>(source);
     };
-    std::unique_ptr<CrcReader> checked = reader(data, 0);
+    std::unique_ptr<CrcReader> checked = reader(data);
     std::vector<ByteReader*> ahead;
     for (RewindableReader* source : following) {
-        upcoming_.push_back(reader(*source, upcoming_.size() + 1));
+        upcoming_.push_back(reader(*source));
         ahead.push_back(upcoming_.back().get());
     }
     // Packing pays only when it saves at least a byte. An empty file goes

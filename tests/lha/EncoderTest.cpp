@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -493,6 +494,47 @@ TEST(Encoder, MembersNoLongerNamedAreDroppedFromTheReadingAhead) {
             lha::MemoryWriter out;
             members.Extract(out);
             EXPECT_EQ(out.bytes, MixedFiles(i)) << "member " << i;
+        }
+    }
+}
+
+// Any files named as following, in any order, some never named, some named
+// and then not: every member comes back whole, whatever was read ahead and
+// dropped again.
+TEST(Encoder, AnyFilesNamedAsFollowingComeBackWhole) {
+    std::mt19937 random(77);
+    for (unsigned trial = 0; trial < 150; ++trial) {
+        const size_t count = 2 + random() % 6;
+        std::vector<Bytes> data;
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned kind = random() % 8;
+            const size_t size = kind == 0 ? 0 : kind == 1 ? 140000 + random() % 20000 : random() % 6000;
+            data.push_back(kind % 3 == 2 ? Noise(size, trial * 10 + i) : Text(size, trial * 10 + i));
+        }
+        const char* method = std::array{"-lh5-", "-lh6-", "-lh7-"}[random() % 3];
+        const lha::Effort effort = random() % 4 == 0 ? lha::Effort::Best : lha::Effort::Default;
+        MemoryFile file;
+        lha::ArchiveWriter writer(file, method, effort, 1 + random() % 4);
+        std::vector<std::unique_ptr<MemorySource>> sources;
+        for (const Bytes& bytes : data) sources.push_back(std::make_unique<MemorySource>(bytes));
+        for (size_t i = 0; i < count; ++i) {
+            std::vector<lha::RewindableReader*> following;
+            for (size_t k = i + 1; k < count; ++k)
+                if (random() % 4 != 0) following.push_back(sources[k].get());
+            if (random() % 3 == 0) std::shuffle(following.begin(), following.end(), random);
+            lha::Header entry;
+            entry.name = "f" + std::to_string(i);
+            entry.originalSize = data[i].size();
+            writer.AddFile(entry, *sources[i], following);
+        }
+        writer.Finish();
+        lha::MemoryReader reader(file.bytes);
+        lha::ArchiveReader members(reader);
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(members.Next().has_value()) << "trial " << trial;
+            lha::MemoryWriter out;
+            members.Extract(out);
+            ASSERT_EQ(out.bytes, data[i]) << "trial " << trial << " member " << i;
         }
     }
 }
