@@ -74,27 +74,16 @@ public:
         unsigned firstPasses, stretchPasses;
         unsigned blockPasses;  // parses of each block with prices from its own codes
         size_t unit;           // blocks are cut at multiples of this many steps
-        bool twoStarts;        // a small member is also planned from the initial prices
         bool keepsFitting;     // a first stretch whose prices fit is not parsed again
     };
 
 private:
     class LimitedSink;
-    // The plan of a small member's first stretch from the initial prices.
-    struct OtherStart {
-        StretchPlanner planner;
-        uint64_t planned = UINT64_MAX;  // bits; the largest: not planned
-    };
-    bool PlansTwoStarts(const Stretch& stretch, bool first) const;
-    void PlanOtherStart(size_t place, const Stretch& stretch, bool first);
-    void EncodeStretch(const SearchQueue::Searched& searched, BitWriter& bits);
+    void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
 
-    const LzhParameters parameters_;
     const Settings settings_;
     StretchPlanner planner_;
-    // By place of the search queue: made on the thread that searched the stretch.
-    std::vector<std::unique_ptr<OtherStart>> otherStarts_;
-    Prices initialPrices_{}, prices_{};
+    Prices prices_{};
     SearchQueue queue_;
 };
 

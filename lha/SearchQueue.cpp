@@ -21,12 +21,11 @@ SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch)
     : finder(parameters.dictionaryBits), stretch(stretch, History(parameters), HashChain::kHashedBytes) {}
 
 SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch,
-                         const SearchDepth& depth, AfterSearch after)
+                         const SearchDepth& depth)
     : parameters_(parameters),
       places_(places),
       stretchSize_(stretch),
       depth_(depth),
-      after_(std::move(after)),
       reader_(stretch, History(parameters), HashChain::kHashedBytes) {
     Expect(places >= 1, "at least one place");
 }
@@ -66,10 +65,10 @@ void SearchQueue::Begin(ByteReader& data, std::span<ByteReader* const> following
 
 SearchQueue::Searched SearchQueue::Oldest() {
     Fill();
-    if (started_ == AheadStretches()) return {nullptr, false, 0};
-    Finish(oldest_);
-    const Place& place = *ring_[oldest_];
-    return {&place.stretch, place.first, oldest_};
+    if (started_ == AheadStretches()) return {nullptr, false};
+    Place& place = *ring_[oldest_];
+    Finish(place);
+    return {&place.stretch, place.first};
 }
 
 void SearchQueue::Pop() {
@@ -160,24 +159,18 @@ void SearchQueue::Fill() {
         // read ahead, it is searched meanwhile, small as it may be: a tree of
         // small files is searched on other threads while it is coded.
         place.later = place.first && view.size < stretchSize_ && !ahead;
-        if (!place.later) place.worker.Start([this, &place, index] { Search(place, index); });
+        if (!place.later)
+            place.worker.Start([this, &place] { place.stretch.Collect(place.finder, depth_); });
         ++started_;
     }
     Check();
 }
 
-// On the place's thread: the ring may grow meanwhile, so the place is given.
-void SearchQueue::Search(Place& place, size_t index) {
-    place.stretch.Collect(place.finder, depth_);
-    if (after_) after_(index, place.stretch, place.first);
-}
-
 // Waits for the search of the stretch, or makes it now.
-void SearchQueue::Finish(size_t index) {
-    Place& place = *ring_[index];
+void SearchQueue::Finish(Place& place) {
     if (place.later) {
         place.later = false;
-        Search(place, index);
+        place.stretch.Collect(place.finder, depth_);
     } else {
         place.worker.Wait();
     }

@@ -25,7 +25,6 @@
 #include <cstdint>
 #include <deque>
 #include <exception>
-#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -34,16 +33,9 @@ namespace lha {
 
 class SearchQueue {
 public:
-    // Work on a stretch once it is searched, on the thread that searched
-    // it: `place` (below the number of places) is the stretch's own until
-    // the caller has coded it, so results can be kept per place.
-    using AfterSearch = std::function<void(size_t place, const Stretch& stretch, bool first)>;
-
     // `places` stretches of `stretch` bytes at most in memory at once (at
-    // least one); each searched as deep as `depth` says, then given to
-    // `after`, if set.
-    SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch, const SearchDepth& depth,
-                AfterSearch after = {});
+    // least one); each searched as deep as `depth` says.
+    SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch, const SearchDepth& depth);
     // Drops the searches still running: they use the places.
     ~SearchQueue();
     SearchQueue(const SearchQueue&) = delete;
@@ -61,7 +53,6 @@ public:
     struct Searched {
         const Stretch* stretch;  // null: the member is through
         bool first;              // the first stretch of its member
-        size_t place;            // as told to AfterSearch
     };
     // The member's oldest stretch not coded yet, searched. Reads stretches
     // into the free places first and starts their searches. Raises what
@@ -104,8 +95,7 @@ private:
     void Fill();
     void ReadNext();
     void DropAheadFrom(size_t first);
-    void Search(Place& place, size_t index);
-    void Finish(size_t index);
+    void Finish(Place& place);
     static void Drop(Place& place);
     size_t AheadStretches() const;
     void Check() const;
@@ -114,7 +104,6 @@ private:
     const size_t places_;  // size of the ring
     const size_t stretchSize_;
     const SearchDepth depth_;
-    const AfterSearch after_;
     StretchReader reader_;
     std::vector<std::unique_ptr<Place>> ring_;  // the places made so far
     size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded
