@@ -15,15 +15,16 @@ constexpr size_t kStretch = size_t{1} << 17;
 // before, which fit well enough: by default they are parsed once, as is a
 // member's first stretch where the prices it starts from fit it, and the
 // search is shallow unless the data show that a deeper one pays (see
-// SearchDepth); --best always searches deep, parses each of their blocks
-// again with the block's own prices, and weighs cuts between blocks every
-// 512 steps (finer cuts gain more than planning small files from a second
-// start did, and cost less).
+// SearchDepth); --best always searches deep, parses a member's first
+// stretch once more with its own prices and each block once more with the
+// block's, and weighs cuts between blocks every 512 steps (finer cuts gain
+// more than further parses or planning small files from a second start did,
+// and cost less).
 LzhEncoder::Settings ChooseSettings(Effort effort) {
     if (effort == Effort::Best) {
-        constexpr HashChain::Limits kDeep{.chain = 32, .nice = 128};
+        constexpr HashChain::Limits kDeep{.chain = 32, .nice = 64};
         return {.depth = {.shallow = kDeep, .deep = kDeep, .inside = kDeep, .coveredShare = 0, .gainedShare = 0},
-                .firstPasses = 2,
+                .firstPasses = 1,
                 .stretchPasses = 0,
                 .blockPasses = 1,
                 .unit = 512,
