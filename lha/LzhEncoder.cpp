@@ -23,7 +23,12 @@ constexpr size_t kStretch = size_t{1} << 17;
 LzhEncoder::Settings ChooseSettings(Effort effort) {
     if (effort == Effort::Best) {
         constexpr HashChain::Limits kDeep{.chain = 32, .nice = 64};
-        return {.depth = {.shallow = kDeep, .deep = kDeep, .inside = kDeep, .coveredShare = 0, .gainedShare = 0},
+        return {.depth = {.shallow = kDeep,
+                          .deep = kDeep,
+                          .inside = kDeep,
+                          .coveredShare = 0,
+                          .gainedShare = 0,
+                          .deepPassedOver = kDeep.nice},
                 .firstPasses = 1,
                 .stretchPasses = 0,
                 .blockPasses = 1,
@@ -34,7 +39,8 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
                       .deep = {.chain = 24, .nice = 64},
                       .inside = {.chain = 8, .nice = 64},
                       .coveredShare = 50,
-                      .gainedShare = 1},
+                      .gainedShare = 1,
+                      .deepPassedOver = 40},
             .firstPasses = 1,
             .stretchPasses = 0,
             .blockPasses = 0,

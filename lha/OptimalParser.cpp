@@ -80,7 +80,7 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
         }
         for (unsigned i = 0; i < count; ++i) matches_.push_back(Pack(kept[i]));
         finder.Insert();
-        if (longest < limits->nice) {
+        if (longest < (limits == &depth.deep ? depth.deepPassedOver : limits->nice)) {
             finder.Advance(1);
             continue;
         }

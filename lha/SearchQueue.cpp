@@ -116,7 +116,7 @@ void SearchQueue::ReadNext() {
         return;
     }
     reading_ = following_[next];
-    ahead_.push_back({reading_});
+    ahead_.push_back({reading_, 0, 0, nullptr});
     reader_.Start(*reading_);
     firstStretch_ = true;
 }

@@ -406,13 +406,19 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
     }
 }
 
+// How deep the search queue's tests search: as packing does by default.
+const lha::SearchDepth kDepth{.shallow = {.chain = 12, .nice = 16},
+                              .deep = {.chain = 24, .nice = 64},
+                              .inside = {.chain = 8, .nice = 64},
+                              .coveredShare = 50,
+                              .gainedShare = 1,
+                              .deepPassedOver = 40};
+
 // The queue of searched stretches keeps its rules: a member's stretches
 // come out in turn, searched, and a place is freed only for a stretch it gave.
 TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
-    const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
-                                 .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
     const Bytes data = Text(300000, 41);
-    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, depth);
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, kDepth);
     MemorySource source(data);
     queue.Begin(source, {});
     std::vector<bool> firsts;
@@ -426,8 +432,6 @@ TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
 // Small files in a row: while one is coded, the ones named after it are
 // read, and so searched, as far as the places go (the member and two more).
 TEST(SearchQueue, ReadsTheFollowingMembersAheadWhileEachIsCoded) {
-    const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
-                                 .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
     class CountingSource : public MemorySource {
     public:
         using MemorySource::MemorySource;
@@ -446,7 +450,7 @@ TEST(SearchQueue, ReadsTheFollowingMembersAheadWhileEachIsCoded) {
         sources.push_back(std::make_unique<CountingSource>(bytes));
         readers.push_back(sources.back().get());
     }
-    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 3, size_t{1} << 17, depth);
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 3, size_t{1} << 17, kDepth);
     for (size_t i = 0; i < sources.size(); ++i) {
         queue.Begin(*sources[i], std::span(readers).subspan(i + 1));
         const lha::SearchQueue::Searched searched = queue.Oldest();
