@@ -45,6 +45,37 @@ private:
     ByteReader& source_;
 };
 
+// Holds a member's packed data back, up to a limit, so that the header of
+// a small member is written once, with its sizes, without going back (each
+// step back costs the output a flush and system calls). Beyond the limit the
+// header as it stands and the data go out, and the header is completed later.
+class ArchiveWriter::HeldBack : public ByteWriter {
+public:
+    HeldBack(SeekableWriter& out, const std::vector<uint8_t>& header) : out_(out), header_(header) {}
+    void Write(const uint8_t* data, size_t size) override {
+        if (!spilled_ && held_.size() + size <= kHeldBack) {
+            held_.insert(held_.end(), data, data + size);
+            return;
+        }
+        if (!spilled_) {
+            out_.Write(header_.data(), header_.size());
+            out_.Write(held_.data(), held_.size());
+            held_.clear();
+            spilled_ = true;
+        }
+        out_.Write(data, size);
+    }
+    bool Spilled() const { return spilled_; }
+    const std::vector<uint8_t>& Held() const { return held_; }
+
+private:
+    static constexpr size_t kHeldBack = size_t{1} << 16;
+    SeekableWriter& out_;
+    const std::vector<uint8_t>& header_;
+    std::vector<uint8_t> held_;
+    bool spilled_ = false;
+};
+
 bool IsPackingMethod(const std::string& method) { return FindPackingMethod(method) != nullptr; }
 
 ArchiveWriter::ArchiveWriter(SeekableWriter& out, const std::string& method, Effort effort, size_t places)
@@ -66,33 +97,61 @@ void ArchiveWriter::AddFolder(Header entry) {
     out_.Write(header.data(), header.size());
 }
 
-void ArchiveWriter::AddFile(Header entry, RewindableReader& data, RewindableReader* next) {
+void ArchiveWriter::AddFile(Header entry, RewindableReader& data, std::span<RewindableReader* const> following) {
     entry.osId = kMsDosId;
     entry.method = method_;
     entry.compressedSize = 0;
     entry.crc = 0;
     const uint64_t headerStart = out_.Position();
     std::vector<uint8_t> header = WriteLevel2Header(entry);
-    out_.Write(header.data(), header.size());
+    HeldBack packed(out_, header);
 
     // The encoder may have begun on this file's data already, through the
-    // reader made for it as the `next` of the file before.
-    std::unique_ptr<CrcReader> checked = std::move(upcoming_);
-    if (!checked || !checked->Reads(data)) {
-        encoder_->Forget();
-        checked = std::make_unique<CrcReader>(data);
+    // reader made for it as following the file before, and on those of the
+    // files after it. It keeps what it read ahead of this file and of those
+    // named after it as far as they come in the order it read them (see
+    // SearchQueue::Begin); their readers go on, holding their CRCs so far.
+    // Any other file is read from its start.
+    std::vector<std::unique_ptr<CrcReader>> before = std::move(upcoming_);
+    upcoming_.clear();
+    const std::vector<const ByteReader*> held = encoder_->ReadAhead();
+    size_t kept = 0;  // readers going on: the first `kept` of this file and those named after it
+    auto reader = [&](RewindableReader& source) {
+        if (kept < held.size())
+            for (auto& made : before)
+                if (made && made->Reads(source) && made.get() == held[kept]) {
+                    ++kept;
+                    return std::move(made);
+                }
+        kept = held.size();
+        source.Rewind();
+        return std::make_unique<CrcReader>(source);
+    };
+    std::unique_ptr<CrcReader> checked = reader(data);
+    std::vector<ByteReader*> ahead;
+    for (RewindableReader* source : following) {
+        upcoming_.push_back(reader(*source));
+        ahead.push_back(upcoming_.back().get());
     }
-    if (next) upcoming_ = std::make_unique<CrcReader>(*next);
-    // Packing pays only when it saves at least a byte.
-    LzhEncoder::Result result{false, 0, 0};
-    if (entry.originalSize > 0) result = encoder_->Encode(*checked, out_, entry.originalSize - 1, upcoming_.get());
-    else encoder_->Forget();
-    if (result.shrank) {
+    // Packing pays only when it saves at least a byte. An empty file goes
+    // through the encoder too, which keeps what it read ahead of the others.
+    const LzhEncoder::Result result =
+        encoder_->Encode(*checked, packed, entry.originalSize > 0 ? entry.originalSize - 1 : 0, ahead);
+    // The encoder has let go of the readers no longer named.
+    before.clear();
+    if (result.shrank && entry.originalSize > 0) {
         CheckSize(entry, result.read);
         entry.compressedSize = result.written;
         entry.crc = checked->crc.Value();
+        if (!packed.Spilled()) {
+            header = WriteLevel2Header(entry);
+            out_.Write(header.data(), header.size());
+            out_.Write(packed.Held().data(), packed.Held().size());
+            return;
+        }
     } else {
-        out_.Seek(headerStart + header.size());
+        if (packed.Spilled()) out_.Seek(headerStart + header.size());
+        else out_.Write(header.data(), header.size());
         Store(entry, data);
     }
     const uint64_t end = out_.Position();
@@ -120,7 +179,7 @@ void ArchiveWriter::Store(Header& entry, RewindableReader& data) {
 
 void ArchiveWriter::Finish() {
     encoder_->Forget();
-    upcoming_.reset();
+    upcoming_.clear();
     const uint8_t endMark = 0;
     out_.Write(&endMark, 1);
 }

@@ -10,7 +10,9 @@
 #include "lha/LzhEncoder.h"
 
 #include <memory>
+#include <span>
 #include <string>
+#include <vector>
 
 namespace lha {
 
@@ -44,21 +46,23 @@ public:
     void AddFolder(Header entry);
     // `entry.originalSize` is the size that `data` is expected to have; a
     // different size raises lha::Error (Read): the file changed while read.
-    // `next`, when given, is the data of the file added next, which may be
-    // read from while this one is packed (that keeps the processors busy
-    // from one file to the next); it must then stay until it is added.
-    void AddFile(Header entry, RewindableReader& data, RewindableReader* next = nullptr);
+    // `following`, when given, is the data of the files added next, in turn,
+    // which may be read from while this one is packed (that keeps the
+    // processors busy from one file to the next, small files above all);
+    // each must then stay until it is added.
+    void AddFile(Header entry, RewindableReader& data, std::span<RewindableReader* const> following = {});
     // Writes the end mark. Nothing may be added afterwards.
     void Finish();
 
 private:
     class CrcReader;
+    class HeldBack;
     void Store(Header& entry, RewindableReader& data);
 
     SeekableWriter& out_;
     std::string method_;
-    std::unique_ptr<CrcReader> upcoming_;  // reads the `next` of the last AddFile
-    std::unique_ptr<LzhEncoder> encoder_;  // after upcoming_: it may refer to it
+    std::vector<std::unique_ptr<CrcReader>> upcoming_;  // read the `following` of the last AddFile
+    std::unique_ptr<LzhEncoder> encoder_;               // after upcoming_: it may refer to them
 };
 
 }  // namespace lha

@@ -10,38 +10,41 @@ namespace {
 constexpr size_t kSinkBuffer = size_t{1} << 16;
 // Bytes parsed together: enough for several blocks, little memory.
 constexpr size_t kStretch = size_t{1} << 17;
-// Members planned from two starts are smaller: in larger ones, the codes
-// of the member before rarely lead the parse astray for long.
-constexpr size_t kTwoStartsBelow = size_t{1} << 14;
 // Candidates tried per position, a match long enough to end the search, and
 // parses. A member's later stretches start from the prices of the block
 // before, which fit well enough: by default they are parsed once, as is a
 // member's first stretch where the prices it starts from fit it, and the
 // search is shallow unless the data show that a deeper one pays (see
-// SearchDepth); --best always searches deep, parses each of their blocks
-// again with the block's own prices, and plans a small file from two starts
-// (on two threads; some 0.05% smaller).
+// SearchDepth); --best always searches deep, parses a member's first
+// stretch once more with its own prices and each block once more with the
+// block's, and weighs cuts between blocks every 512 steps (finer cuts gain
+// more than further parses or planning small files from a second start did,
+// and cost less).
 LzhEncoder::Settings ChooseSettings(Effort effort) {
     if (effort == Effort::Best) {
-        constexpr HashChain::Limits kDeep{.chain = 32, .nice = 128};
-        return {.depth = {.shallow = kDeep, .deep = kDeep, .inside = kDeep, .coveredShare = 0, .gainedShare = 0},
-                .firstPasses = 2,
+        constexpr HashChain::Limits kDeep{.chain = 32, .nice = 64};
+        return {.depth = {.shallow = kDeep,
+                          .deep = kDeep,
+                          .inside = kDeep,
+                          .coveredShare = 0,
+                          .gainedShare = 0,
+                          .deepPassedOver = kDeep.nice},
+                .firstPasses = 1,
                 .stretchPasses = 0,
                 .blockPasses = 1,
-                .unit = 1024,
-                .twoStarts = true,
+                .unit = 512,
                 .keepsFitting = false};
     }
     return {.depth = {.shallow = {.chain = 12, .nice = 16},
                       .deep = {.chain = 24, .nice = 64},
                       .inside = {.chain = 8, .nice = 64},
                       .coveredShare = 50,
-                      .gainedShare = 1},
+                      .gainedShare = 1,
+                      .deepPassedOver = 40},
             .firstPasses = 1,
             .stretchPasses = 0,
             .blockPasses = 0,
             .unit = 8192,
-            .twoStarts = false,
             .keepsFitting = true};
 }
 
@@ -73,20 +76,18 @@ private:
 };
 
 LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort, size_t places)
-    : parameters_(parameters),
-      settings_(ChooseSettings(effort)),
+    : settings_(ChooseSettings(effort)),
       planner_(parameters, kStretch, settings_.blockPasses, settings_.unit, settings_.keepsFitting),
       queue_(parameters, places, kStretch, settings_.depth) {
-    BlockCode::InitialPrices(initialPrices_);
-    prices_ = initialPrices_;
+    BlockCode::InitialPrices(prices_);
 }
 
-// The second start's plan never outlives EncodeStretch; the searches of the
-// data read ahead may still run.
+// The searches of the data read ahead may still run: they use the places.
 LzhEncoder::~LzhEncoder() { queue_.Forget(); }
 
-LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit, ByteReader* next) {
-    queue_.Begin(data, next);
+LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_t limit,
+                                      std::span<ByteReader* const> following) {
+    queue_.Begin(data, following);
     LimitedSink sink(out, limit);
     BitWriter bits(sink);
     try {
@@ -109,47 +110,8 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
 void LzhEncoder::Forget() { queue_.Forget(); }
 
 void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
-    const unsigned passes = first ? settings_.firstPasses : settings_.stretchPasses;
-    // A small member is planned from the initial prices as well:
-    // the codes of the member before can lead the parse of other data astray,
-    // and the passes after it do not always find their way back. (In a longer
-    // member the plan also gives the prices of the stretches after it, and
-    // the cheaper plan does not always give the better prices.)
-    // Data that barely shrink gain nothing from it, nor do members of more
-    // than a few blocks. The second plan is made on another thread beside
-    // the first, unless the last one was not needed.
-    const bool twoStarts = settings_.twoStarts && first && stretch.Size() < kTwoStartsBelow && prices_ != initialPrices_;
-    uint64_t otherPlanned = 0;
-    if (twoStarts) {
-        if (!otherPlanner_) {
-            otherPlanner_ = std::make_unique<StretchPlanner>(parameters_, kTwoStartsBelow, settings_.blockPasses,
-                                                             settings_.unit, settings_.keepsFitting);
-            otherThread_ = std::make_unique<WorkerThread>();
-        }
-        if (otherStartPaid_)
-            otherThread_->Start([this, &stretch, passes, &otherPlanned] {
-                otherPlanned = otherPlanner_->Plan(stretch, initialPrices_, passes);
-            });
-    }
-    // The other plan uses this stretch until it is waited for; when it is
-    // not wanted, neither is what it raised.
-    struct Waited {
-        WorkerThread* thread;
-        ~Waited() {
-            if (thread) thread->Settle();
-        }
-    } waited{otherThread_.get()};
-    const uint64_t planned = planner_.Plan(stretch, prices_, passes);
-    StretchPlanner* chosen = &planner_;
-    if (twoStarts) {
-        otherStartPaid_ = planned < uint64_t{7} * stretch.Size();
-        if (otherStartPaid_) {
-            if (otherThread_->Busy()) otherThread_->Wait();
-            else otherPlanned = otherPlanner_->Plan(stretch, initialPrices_, passes);
-            if (otherPlanned < planned) chosen = otherPlanner_.get();
-        }
-    }
-    chosen->Write(bits, prices_);
+    planner_.Plan(stretch, prices_, first ? settings_.firstPasses : settings_.stretchPasses);
+    planner_.Write(bits, prices_);
 }
 
 }  // namespace lha

@@ -17,11 +17,12 @@
 #include "lha/OptimalParser.h"
 #include "lha/StretchPlanner.h"
 #include "lha/SearchQueue.h"
-#include "lha/WorkerThread.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
+#include <vector>
 
 namespace lha {
 
@@ -50,14 +51,20 @@ public:
     // Encodes all of `data` into `out`. Stops early, with shrank false, as
     // soon as the output would exceed `limit` bytes; `out` has then been given
     // at most `limit` bytes.
-    // `next`, when given, is the data of the following call: once `data` is
-    // read through, the first stretches of `next` may be read and searched
-    // while the end of `data` is coded. The following call must then be
-    // Encode(*next, ...) or Forget(), while `next` is still there. A read
-    // error in `next` is raised by the call that encodes it.
-    Result Encode(ByteReader& data, ByteWriter& out, uint64_t limit, ByteReader* next = nullptr);
+    // `following`, when given, is the data of the following calls, in turn:
+    // once `data` is read through, their first stretches may be read and
+    // searched while `data` is coded. The following call should then be
+    // Encode(*following[0], ..., the rest of `following` and what comes
+    // after) or Forget(), while they are all still there; what was read ahead
+    // of data not named so is dropped. A read error in one of them is raised
+    // by the call that encodes it.
+    Result Encode(ByteReader& data, ByteWriter& out, uint64_t limit, std::span<ByteReader* const> following = {});
 
-    // Drops whatever was read ahead of the data given as `next`.
+    // The data given as `following` that the encoder has begun to read, in
+    // turn: the first is the one to encode next, if it was named so.
+    std::vector<const ByteReader*> ReadAhead() const { return queue_.ReadAhead(); }
+
+    // Drops whatever was read ahead of the data given as `following`.
     void Forget();
 
     struct Settings {
@@ -67,7 +74,6 @@ public:
         unsigned firstPasses, stretchPasses;
         unsigned blockPasses;  // parses of each block with prices from its own codes
         size_t unit;           // blocks are cut at multiples of this many steps
-        bool twoStarts;        // a small member is also planned from the initial prices
         bool keepsFitting;     // a first stretch whose prices fit is not parsed again
     };
 
@@ -75,13 +81,9 @@ private:
     class LimitedSink;
     void EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits);
 
-    const LzhParameters parameters_;
     const Settings settings_;
     StretchPlanner planner_;
-    std::unique_ptr<StretchPlanner> otherPlanner_;  // makes the second start's plan
-    std::unique_ptr<WorkerThread> otherThread_;     // on this thread, beside the first
-    bool otherStartPaid_ = true;  // the last second start was needed: start the next one at once
-    Prices initialPrices_{}, prices_{};
+    Prices prices_{};
     SearchQueue queue_;
 };
 

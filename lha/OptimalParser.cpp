@@ -80,7 +80,7 @@ void Stretch::Collect(HashChain& finder, const SearchDepth& depth) {
         } else {
             finder.Insert();
         }
-        if (longest < limits->nice) {
+        if (longest < (limits == &depth.deep ? depth.deepPassedOver : limits->nice)) {
             finder.Advance(1);
             continue;
         }

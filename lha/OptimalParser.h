@@ -55,14 +55,18 @@ struct Prices {
 // matches were that a deep search found at their starts (a second look made
 // there whenever the search is shallow). Where a segment goes deep for its
 // long matches alone, the positions inside one found are searched with
-// fewer candidates: most of what they find is the rest of that match. The
-// choice depends on the stretch's data alone, so the output is the same
-// whatever thread searches it and in whatever order.
+// fewer candidates: most of what they find is the rest of that match, and
+// in a deep segment the positions inside a match somewhat shorter than
+// `deep.nice` are not searched either: pricing every length of the long
+// matches found there costs more than what they add. The choice depends on
+// the stretch's data alone, so the output is the same whatever thread
+// searches it and in whatever order.
 struct SearchDepth {
     HashChain::Limits shallow, deep;  // the same: no adapting
     HashChain::Limits inside;         // with the same `nice` as `deep`
     unsigned coveredShare;  // percent of a segment in long matches from which the next is searched deep
     unsigned gainedShare;   // percent of a segment that the second looks added, from which likewise
+    unsigned deepPassedOver;  // in a deep segment, a match this long (at most deep.nice) has its positions passed over
 };
 
 // A stretch of input searched by a match finder: its bytes and the matches

@@ -32,27 +32,29 @@ SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t 
 
 SearchQueue::~SearchQueue() { Forget(); }
 
-void SearchQueue::Begin(ByteReader& data, ByteReader* next) {
-    member_ = &data;
-    next_ = next;
-    if (readAhead_ == &data) {
-        // Its first stretches were started while the member before was coded.
-        readAhead_ = nullptr;
-        ahead_ = 0;
-        memberBytes_ = aheadBytes_;
-        if (aheadFailure_) {
-            const std::exception_ptr failure = aheadFailure_;
+void SearchQueue::Begin(ByteReader& data, std::span<ByteReader* const> following) {
+    if (!ahead_.empty() && ahead_.front().data == &data) {
+        // Its first stretches were started while the members before were coded.
+        const Ahead begun = ahead_.front();
+        ahead_.pop_front();
+        if (begun.failure) {
             Forget();
-            std::rethrow_exception(failure);
+            std::rethrow_exception(begun.failure);
         }
-        // Read through while the member before was coded: the one after it
-        // is read ahead now, or it would be searched only when it is needed.
-        if (aheadThrough_) {
-            aheadThrough_ = false;
+        member_ = &data;
+        memberBytes_ = begun.bytes;
+        following_.assign(following.begin(), following.end());
+        size_t kept = 0;
+        while (kept < ahead_.size() && kept < following_.size() && ahead_[kept].data == following_[kept]) ++kept;
+        DropAheadFrom(kept);
+        if (readThrough_) {
+            readThrough_ = false;
             ReadNext();
         }
     } else {
         Forget();
+        member_ = &data;
+        following_.assign(following.begin(), following.end());
         reader_.Start(data);
         reading_ = &data;
         firstStretch_ = true;
@@ -63,21 +65,21 @@ void SearchQueue::Begin(ByteReader& data, ByteReader* next) {
 
 SearchQueue::Searched SearchQueue::Oldest() {
     Fill();
-    if (started_ == ahead_) return {nullptr, false};
+    if (started_ == AheadStretches()) return {nullptr, false};
     Place& place = *ring_[oldest_];
     Finish(place);
     return {&place.stretch, place.first};
 }
 
 void SearchQueue::Pop() {
-    Expect(started_ > ahead_, "only a stretch of the member is coded");
+    Expect(started_ > AheadStretches(), "only a stretch of the member is coded");
     oldest_ = (oldest_ + 1) % places_;
     --started_;
     Check();
 }
 
 void SearchQueue::DropMember() {
-    for (; started_ > ahead_; --started_) {
+    for (size_t own = started_ - AheadStretches(); own > 0; --own, --started_) {
         Drop(*ring_[oldest_]);
         oldest_ = (oldest_ + 1) % places_;
     }
@@ -87,24 +89,40 @@ void SearchQueue::DropMember() {
 
 void SearchQueue::Forget() {
     for (auto& place : ring_) Drop(*place);
-    oldest_ = started_ = ahead_ = 0;
-    reading_ = readAhead_ = nullptr;
-    aheadThrough_ = false;
-    aheadFailure_ = nullptr;
+    oldest_ = started_ = 0;
+    ahead_.clear();
+    reading_ = nullptr;
+    readThrough_ = false;
 }
 
-// The member is read through: reads the next one, if known, ahead.
+// The members read ahead from the `first` on are no longer named to follow
+// in that order: their stretches, the last in the ring, go, and reading goes
+// on with what is named in their stead.
+void SearchQueue::DropAheadFrom(size_t first) {
+    if (first >= ahead_.size()) return;
+    for (size_t i = first; i < ahead_.size(); ++i)
+        for (size_t k = 0; k < ahead_[i].stretches; ++k) Drop(*ring_[(oldest_ + --started_) % places_]);
+    ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(first), ahead_.end());
+    reading_ = nullptr;
+    readThrough_ = true;
+}
+
+// What reader_ read is through: the next member named is read ahead.
 void SearchQueue::ReadNext() {
-    reading_ = next_;
-    if (!reading_) return;
+    const size_t next = ahead_.size();
+    if (next >= following_.size()) {
+        reading_ = nullptr;
+        readThrough_ = true;
+        return;
+    }
+    reading_ = following_[next];
+    ahead_.push_back({reading_, 0, 0, nullptr});
     reader_.Start(*reading_);
-    readAhead_ = reading_;
     firstStretch_ = true;
-    aheadBytes_ = 0;
 }
 
 // Reads stretches into the free places and starts their searches: the
-// member's, then, once it is read through, the next member's.
+// member's, then, once it is read through, those of the members after it.
 void SearchQueue::Fill() {
     // Members of one stretch keep to one place.
     if (started_ == 0) oldest_ = 0;
@@ -115,18 +133,13 @@ void SearchQueue::Fill() {
             view = reader_.Next();
         } catch (...) {
             if (!ahead) throw;
-            // Not this member's error: Begin of the next one raises it.
-            aheadFailure_ = std::current_exception();
+            // Not this member's error: Begin of the one that raised it raises it.
+            ahead_.back().failure = std::current_exception();
             reading_ = nullptr;
             break;
         }
         if (view.size == 0) {
-            if (ahead) {
-                reading_ = nullptr;
-                aheadThrough_ = true;
-            } else {
-                ReadNext();
-            }
+            ReadNext();
             continue;
         }
         const size_t index = (oldest_ + started_) % places_;
@@ -135,12 +148,16 @@ void SearchQueue::Fill() {
         place.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
         place.first = firstStretch_;
         firstStretch_ = false;
-        (ahead ? aheadBytes_ : memberBytes_) += view.size;
-        if (ahead) ++ahead_;
+        if (ahead) {
+            ++ahead_.back().stretches;
+            ahead_.back().bytes += view.size;
+        } else {
+            memberBytes_ += view.size;
+        }
         // A member of one stretch (most files) is searched when it is needed,
         // on this thread: nothing else is to be done meanwhile. When it is
         // read ahead, it is searched meanwhile, small as it may be: a tree of
-        // small files is searched on one thread while it is coded on another.
+        // small files is searched on other threads while it is coded.
         place.later = place.first && view.size < stretchSize_ && !ahead;
         if (!place.later)
             place.worker.Start([this, &place] { place.stretch.Collect(place.finder, depth_); });
@@ -166,17 +183,34 @@ void SearchQueue::Drop(Place& place) {
     place.worker.Settle();
 }
 
+std::vector<const ByteReader*> SearchQueue::ReadAhead() const {
+    std::vector<const ByteReader*> data;
+    for (const Ahead& ahead : ahead_) data.push_back(ahead.data);
+    return data;
+}
+
+size_t SearchQueue::AheadStretches() const {
+    size_t stretches = 0;
+    for (const Ahead& ahead : ahead_) stretches += ahead.stretches;
+    return stretches;
+}
+
 void SearchQueue::Check() const {
-    Expect(started_ <= places_ && ahead_ <= started_, "no more stretches than places");
+    Expect(started_ <= places_ && AheadStretches() <= started_, "no more stretches than places");
     Expect(oldest_ < places_, "the oldest place lies in the ring");
     // The next place to fill is one made, or the one to make next.
     Expect(ring_.size() == places_ || oldest_ + started_ <= ring_.size(), "places are made in ring order");
-    Expect(readAhead_ == nullptr || readAhead_ == next_, "only the next member is read ahead");
-    Expect(ahead_ == 0 || readAhead_ != nullptr, "stretches ahead belong to the next member");
-    Expect(reading_ == nullptr || reading_ == member_ || reading_ == readAhead_, "only the member or the next is read");
-    Expect(!aheadFailure_ || reading_ == nullptr, "nothing is read after a failure");
-    Expect(!aheadThrough_ || (reading_ == nullptr && readAhead_ != nullptr && !aheadFailure_),
-           "a member read through ahead is no longer read");
+    Expect(ahead_.size() <= following_.size(), "only members named to follow are read ahead");
+    for (size_t i = 0; i < ahead_.size(); ++i) {
+        Expect(ahead_[i].data == following_[i], "members are read ahead in the order named");
+        Expect(!ahead_[i].failure || (i + 1 == ahead_.size() && reading_ == nullptr),
+               "nothing is read after a failure");
+    }
+    Expect(reading_ == nullptr || reading_ == (ahead_.empty() ? member_ : ahead_.back().data),
+           "only the member or the last read ahead is read");
+    Expect(!readThrough_ || (reading_ == nullptr && ahead_.size() == following_.size() &&
+                             (ahead_.empty() || !ahead_.back().failure)),
+           "reading stands still only when all named is read through");
 }
 
 }  // namespace lha

@@ -2,13 +2,13 @@
 // The stretches of the member being packed, in the order they are coded,
 // each searched in a place of its own: one stretch is coded while the
 // searches of the ones after it run on the places' threads. Once the member
-// is read through, the first stretches of the next member (when the caller
-// names it) are read and searched too, so the threads do not stand still
-// from one member to the next.
+// is read through, the members the caller names as following it are read
+// and searched too, as far as the places go, so the threads do not stand
+// still from one member to the next, however small the members are.
 //
 // The places form a ring: the stretches started and not yet coded are the
-// `started_` places from `oldest_` on, the member's first and then the
-// `ahead_` ones of the next member. Places are made when first needed (a
+// `started_` places from `oldest_` on, the member's first and then those of
+// the members read ahead, in turn. Places are made when first needed (a
 // member of one stretch needs one), always the one after the last made, so
 // while the ring is not complete the started places lie within the made
 // ones without wrapping. Check() states these rules and raises
@@ -23,8 +23,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <exception>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace lha {
@@ -39,12 +41,14 @@ public:
     SearchQueue(const SearchQueue&) = delete;
     SearchQueue& operator=(const SearchQueue&) = delete;
 
-    // Makes `data` the member whose stretches come out next, and `next`, if
-    // given, the data to read once `data` is through; it must stay until it
-    // is begun or forgotten. When `data` is the `next` of the member before,
-    // the stretches read ahead of it are kept, and a read error met there is
-    // raised here; otherwise whatever was read ahead is dropped.
-    void Begin(ByteReader& data, ByteReader* next);
+    // Makes `data` the member whose stretches come out next, and
+    // `following` the data to read, in turn, once `data` is through; they
+    // must stay until they are begun or forgotten. When `data` was named as
+    // following the member before, the stretches read ahead of it are kept,
+    // and a read error met there is raised here; otherwise whatever was read
+    // ahead is dropped. So is what was read ahead of members that
+    // `following` no longer names in the same order.
+    void Begin(ByteReader& data, std::span<ByteReader* const> following);
 
     struct Searched {
         const Stretch* stretch;  // null: the member is through
@@ -57,11 +61,14 @@ public:
     // The stretch Oldest gave is coded: its place is free again.
     void Pop();
 
-    // Drops the member's stretches not coded yet and stops reading it; the
-    // next member's, if started, stay.
+    // Drops the member's stretches not coded yet and stops reading it; those
+    // of the members read ahead stay.
     void DropMember();
-    // Drops every stretch, the next member's too.
+    // Drops every stretch, those read ahead too.
     void Forget();
+
+    // The members named to follow that reading ahead has begun, in turn.
+    std::vector<const ByteReader*> ReadAhead() const;
 
     // Bytes of the member read into stretches so far: all of it once Oldest
     // has found the member through.
@@ -77,11 +84,20 @@ private:
         bool later = false;  // to be searched on the caller's thread when it is needed
         WorkerThread worker; // searches it meanwhile otherwise
     };
+    // A member read ahead: following_[i] for the i-th of them.
+    struct Ahead {
+        ByteReader* data;
+        size_t stretches = 0;         // started, at the end of the ring
+        uint64_t bytes = 0;           // in them
+        std::exception_ptr failure;   // raised reading it; nothing is read after it
+    };
 
     void Fill();
     void ReadNext();
+    void DropAheadFrom(size_t first);
     void Finish(Place& place);
     static void Drop(Place& place);
+    size_t AheadStretches() const;
     void Check() const;
 
     const LzhParameters parameters_;
@@ -91,16 +107,14 @@ private:
     StretchReader reader_;
     std::vector<std::unique_ptr<Place>> ring_;  // the places made so far
     size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded
-    size_t started_ = 0;  // stretches started and not yet coded: the member's, then the next one's
-    size_t ahead_ = 0;    // how many of them are the next member's
-    ByteReader* member_ = nullptr;     // the data being coded
-    ByteReader* next_ = nullptr;       // the data to read once the member is through, if known
-    ByteReader* reading_ = nullptr;    // what reader_ reads: member_, next_, or nothing more
-    ByteReader* readAhead_ = nullptr;  // next_, once reading it has begun
-    bool firstStretch_ = false;        // reader_'s next stretch is the first of its data
-    uint64_t memberBytes_ = 0, aheadBytes_ = 0;  // bytes of each in the stretches started
-    bool aheadThrough_ = false;  // next_ was read through ahead: the one after it comes next
-    std::exception_ptr aheadFailure_;            // raised reading next_ ahead
+    size_t started_ = 0;  // stretches started and not yet coded: the member's, then those read ahead
+    ByteReader* member_ = nullptr;         // the data being coded
+    std::vector<ByteReader*> following_;   // the data named to follow it, in turn
+    std::deque<Ahead> ahead_;              // the first of following_, read ahead
+    ByteReader* reading_ = nullptr;  // what reader_ reads: member_, the last read ahead, or nothing more
+    bool readThrough_ = false;       // all named was read through: a member named later is read next
+    bool firstStretch_ = false;      // reader_'s next stretch is the first of its data
+    uint64_t memberBytes_ = 0;       // bytes of the member in the stretches started
 };
 
 }  // namespace lha

@@ -17,14 +17,17 @@ StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity,
 uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
     steps_.clear();
     const uint64_t priced = parser_.Parse(stretch, 0, stretch.Size(), start, steps_);
-    Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, keepsFitting_ ? priced : UINT64_MAX);
+    const Reparsed whole =
+        Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, keepsFitting_ ? priced : UINT64_MAX);
     Split();
-    if (blockPasses_ > 0) {
+    // A stretch of one block whose steps' own prices were tried already
+    // would be parsed the same again.
+    if (blockPasses_ > 0 && !(pieces_.size() == 1 && whole.settled)) {
         planned_.clear();
         for (Piece& piece : pieces_) {
             block_.assign(steps_.begin() + static_cast<ptrdiff_t>(piece.first),
                           steps_.begin() + static_cast<ptrdiff_t>(piece.last));
-            piece.bits = Reparse(stretch, blockPasses_, piece.begin, piece.end, BlockCode::kMaxSteps, block_);
+            piece.bits = Reparse(stretch, blockPasses_, piece.begin, piece.end, BlockCode::kMaxSteps, block_).bits;
             piece.first = planned_.size();
             planned_.insert(planned_.end(), block_.begin(), block_.end());
             piece.last = planned_.size();
@@ -44,22 +47,22 @@ uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsig
 // by the prices they were parsed with: when their own codes cost nearly as
 // much, those prices fitted, and a parse with the codes' own finds little
 // more (members of one kind one after the other).
-uint64_t StretchPlanner::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
-                                 std::vector<Step>& steps, uint64_t priced) {
+StretchPlanner::Reparsed StretchPlanner::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end,
+                                                 size_t maxSteps, std::vector<Step>& steps, uint64_t priced) {
     Statistics counts;
     uint64_t bits = Measure(steps, counts);
-    if (priced <= bits + bits * kFittingPerMille / 1000) return bits;
+    if (priced <= bits + bits * kFittingPerMille / 1000) return {bits, false};
     for (unsigned pass = 0; pass < passes; ++pass) {
         Prices prices;
         code_.GetPrices(prices);
         trial_.clear();
         parser_.Parse(stretch, begin, end, prices, trial_);
         uint64_t trialBits = Measure(trial_, counts);
-        if (trialBits >= bits || trial_.size() > maxSteps) break;
+        if (trialBits >= bits || trial_.size() > maxSteps) return {bits, trial_.size() <= maxSteps};
         bits = trialBits;
         steps.swap(trial_);
     }
-    return bits;
+    return {bits, false};
 }
 
 // Builds the codes of `steps` as one block and returns its bits.

@@ -47,7 +47,11 @@ private:
     // fit: the steps are not parsed again.
     static constexpr uint64_t kFittingPerMille = 10;
 
-    uint64_t Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
+    struct Reparsed {
+        uint64_t bits;  // of the steps kept, as one block
+        bool settled;   // a parse with their own codes' prices was made and found nothing cheaper
+    };
+    Reparsed Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
                      std::vector<Step>& steps, uint64_t priced = UINT64_MAX);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();

@@ -12,10 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <random>
+#include <span>
 #include <stdexcept>
 #include <tuple>
 
@@ -266,18 +268,23 @@ const Bytes& MixedFiles(size_t i) {
 }
 constexpr size_t kMixedFiles = 8;
 
-// An archive of the mixed files, each named as the next when `ahead`.
-Bytes PackMixed(const char* method, lha::Effort effort, size_t places, bool ahead) {
+// An archive of the mixed files, each added with the `ahead` ones after it
+// named as following.
+Bytes PackMixed(const char* method, lha::Effort effort, size_t places, size_t ahead) {
     MemoryFile file;
     lha::ArchiveWriter writer(file, method, effort, places);
     std::vector<std::unique_ptr<MemorySource>> sources;
-    for (size_t i = 0; i < kMixedFiles; ++i) sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+    std::vector<lha::RewindableReader*> readers;
+    for (size_t i = 0; i < kMixedFiles; ++i) {
+        sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+        readers.push_back(sources.back().get());
+    }
     for (size_t i = 0; i < sources.size(); ++i) {
         lha::Header entry;
         entry.name = "f" + std::to_string(i);
         entry.originalSize = MixedFiles(i).size();
-        lha::RewindableReader* next = ahead && i + 1 < sources.size() ? sources[i + 1].get() : nullptr;
-        writer.AddFile(entry, *sources[i], next);
+        const size_t named = std::min(ahead, sources.size() - 1 - i);
+        writer.AddFile(entry, *sources[i], std::span(readers).subspan(i + 1, named));
     }
     writer.Finish();
     return file.bytes;
@@ -294,15 +301,17 @@ void ExpectMixedFiles(const Bytes& archive, const std::string& context) {
     }
 }
 
-// While one file is packed, the next one's first parts may be read and
-// searched (ArchiveWriter's `next`): the same archive byte for byte as when
-// each file is read only when it is added, and each comes back.
-TEST(Encoder, ReadingTheNextFileAheadChangesNoByte) {
+// While one file is packed, the first parts of the files after it may be
+// read and searched (ArchiveWriter's `following`): the same archive byte for
+// byte as when each file is read only when it is added, and each comes back.
+TEST(Encoder, ReadingTheFollowingFilesAheadChangesNoByte) {
     for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
         for (const char* method : {"-lh5-", "-lh7-"}) {
-            const Bytes ahead = PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, true);
-            EXPECT_EQ(ahead, PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, false)) << method;
-            ExpectMixedFiles(ahead, method);
+            const Bytes alone = PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, 0);
+            ExpectMixedFiles(alone, method);
+            for (size_t ahead : {1, 2, 5})
+                EXPECT_EQ(PackMixed(method, effort, lha::LzhEncoder::kDefaultPlaces, ahead), alone)
+                    << method << " " << ahead << " ahead";
         }
 }
 
@@ -311,10 +320,10 @@ TEST(Encoder, ReadingTheNextFileAheadChangesNoByte) {
 TEST(Encoder, TheNumberOfPlacesChangesNoByte) {
     for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
         for (const char* method : {"-lh5-", "-lh6-", "-lh7-"}) {
-            const Bytes one = PackMixed(method, effort, 1, true);
+            const Bytes one = PackMixed(method, effort, 1, 2);
             ExpectMixedFiles(one, method);
             for (size_t places : {size_t{2}, size_t{4}})
-                EXPECT_EQ(PackMixed(method, effort, places, true), one) << method << " " << places << " places";
+                EXPECT_EQ(PackMixed(method, effort, places, 2), one) << method << " " << places << " places";
         }
 }
 
@@ -385,7 +394,8 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
         lha::Header entry;
         entry.name = "good.txt";
         entry.originalSize = first.size();
-        EXPECT_NO_THROW(writer.AddFile(entry, good, &failing)) << failAt;
+        lha::RewindableReader* const following[] = {&failing};
+        EXPECT_NO_THROW(writer.AddFile(entry, good, following)) << failAt;
         entry.name = "broken.txt";
         entry.originalSize = second.size();
         try {
@@ -396,6 +406,14 @@ TEST(Encoder, AReadErrorInTheFileReadAheadReachesItsOwnAdd) {
         }
     }
 }
+
+// How deep the tests' searches go: as packing does by default.
+const lha::SearchDepth kDepth{.shallow = {.chain = 12, .nice = 16},
+                              .deep = {.chain = 24, .nice = 64},
+                              .inside = {.chain = 8, .nice = 64},
+                              .coveredShare = 50,
+                              .gainedShare = 1,
+                              .deepPassedOver = 40};
 
 // Records of a table that differ in a few bytes: the nearest long match is
 // seldom the longest.
@@ -418,8 +436,7 @@ TEST(MatchSearch, GoingDeeperFindsWhatASearchAsDeepFinds) {
     struct Depths {
         HashChain::Limits shallow, deep;
     };
-    const Depths depths[] = {{{.chain = 12, .nice = 16}, {.chain = 24, .nice = 64}},
-                             {{.chain = 2, .nice = 4}, {.chain = 32, .nice = 128}}};
+    const Depths depths[] = {{kDepth.shallow, kDepth.deep}, {{.chain = 2, .nice = 4}, {.chain = 32, .nice = 128}}};
     for (const Bytes& data : {Text(150000, 7), Records(150000, 8), Bytes(20000, 'z')}) {
         Bytes padded = data;
         padded.resize(data.size() + HashChain::kSlack);
@@ -495,12 +512,10 @@ TEST(MatchSearch, FindsTheNearestOfTheLongestMatches) {
 // The queue of searched stretches keeps its rules: a member's stretches
 // come out in turn, searched, and a place is freed only for a stretch it gave.
 TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
-    const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
-                                 .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
     const Bytes data = Text(300000, 41);
-    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, depth);
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 2, size_t{1} << 17, kDepth);
     MemorySource source(data);
-    queue.Begin(source, nullptr);
+    queue.Begin(source, {});
     std::vector<bool> firsts;
     for (lha::SearchQueue::Searched searched; (searched = queue.Oldest()).stretch; queue.Pop())
         firsts.push_back(searched.first);
@@ -509,11 +524,9 @@ TEST(SearchQueue, GivesTheStretchesInTurnAndFreesOnlyWhatItGave) {
     EXPECT_THROW(queue.Pop(), lha::ProgramFault);
 }
 
-// Small files in a row: each is read, and so searched, while the one before
-// it is coded, also when the one before was itself read through ahead.
-TEST(SearchQueue, ReadsTheNextMemberAheadWhileEachIsCoded) {
-    const lha::SearchDepth depth{.shallow = {.chain = 12, .nice = 16}, .deep = {.chain = 24, .nice = 64},
-                                 .inside = {.chain = 8, .nice = 64}, .coveredShare = 50, .gainedShare = 1};
+// Small files in a row: while one is coded, the ones named after it are
+// read, and so searched, as far as the places go (the member and two more).
+TEST(SearchQueue, ReadsTheFollowingMembersAheadWhileEachIsCoded) {
     class CountingSource : public MemorySource {
     public:
         using MemorySource::MemorySource;
@@ -526,17 +539,102 @@ TEST(SearchQueue, ReadsTheNextMemberAheadWhileEachIsCoded) {
     };
     std::vector<Bytes> data;
     std::vector<std::unique_ptr<CountingSource>> sources;
-    for (unsigned i = 0; i < 6; ++i) data.push_back(Text(3000 + 7000 * i, 50 + i));
-    for (const Bytes& bytes : data) sources.push_back(std::make_unique<CountingSource>(bytes));
-    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, lha::LzhEncoder::kDefaultPlaces, size_t{1} << 17, depth);
-    for (size_t i = 0; i + 1 < sources.size(); ++i) {
-        queue.Begin(*sources[i], sources[i + 1].get());
+    std::vector<lha::ByteReader*> readers;
+    for (unsigned i = 0; i < 7; ++i) data.push_back(Text(3000 + 7000 * i, 50 + i));
+    for (const Bytes& bytes : data) {
+        sources.push_back(std::make_unique<CountingSource>(bytes));
+        readers.push_back(sources.back().get());
+    }
+    lha::SearchQueue queue(lha::FindMethod("-lh5-")->lzh, 3, size_t{1} << 17, kDepth);
+    for (size_t i = 0; i < sources.size(); ++i) {
+        queue.Begin(*sources[i], std::span(readers).subspan(i + 1));
         const lha::SearchQueue::Searched searched = queue.Oldest();
         ASSERT_NE(searched.stretch, nullptr);
         EXPECT_EQ(searched.stretch->Size(), data[i].size());
-        EXPECT_EQ(sources[i + 1]->read, data[i + 1].size()) << "member " << i + 1 << " read while " << i << " is coded";
+        for (size_t k = i + 1; k < sources.size(); ++k)
+            EXPECT_EQ(sources[k]->read, k <= i + 2 ? data[k].size() : 0)
+                << "member " << k << " while " << i << " is coded";
         queue.Pop();
         EXPECT_EQ(queue.Oldest().stretch, nullptr);
+    }
+}
+
+// Members read ahead that the caller no longer names after the next one, or
+// names in another order, are dropped; those named are read in their stead.
+TEST(Encoder, MembersNoLongerNamedAreDroppedFromTheReadingAhead) {
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best}) {
+        MemoryFile file;
+        lha::ArchiveWriter writer(file, "-lh6-", effort);
+        std::vector<std::unique_ptr<MemorySource>> sources;
+        for (size_t i = 0; i < kMixedFiles; ++i) sources.push_back(std::make_unique<MemorySource>(MixedFiles(i)));
+        auto add = [&](size_t i, std::vector<size_t> after) {
+            lha::Header entry;
+            entry.name = "f" + std::to_string(i);
+            entry.originalSize = MixedFiles(i).size();
+            std::vector<lha::RewindableReader*> following;
+            for (size_t k : after) following.push_back(sources[k].get());
+            writer.AddFile(entry, *sources[i], following);
+        };
+        // 1 and 2 are read ahead of 0; 2 is not named after 1 in the end,
+        // and 5 is named after 3 but 4 comes first.
+        add(0, {1, 2, 3});
+        add(1, {3, 2});
+        add(3, {5, 4});
+        add(4, {2});
+        add(2, {5, 6, 7});
+        add(5, {6, 7});
+        add(6, {7});
+        add(7, {});
+        writer.Finish();
+        lha::MemoryReader reader(file.bytes);
+        lha::ArchiveReader members(reader);
+        for (size_t i : {0, 1, 3, 4, 2, 5, 6, 7}) {
+            ASSERT_TRUE(members.Next().has_value()) << i;
+            lha::MemoryWriter out;
+            members.Extract(out);
+            EXPECT_EQ(out.bytes, MixedFiles(i)) << "member " << i;
+        }
+    }
+}
+
+// Any files named as following, in any order, some never named, some named
+// and then not: every member comes back whole, whatever was read ahead and
+// dropped again.
+TEST(Encoder, AnyFilesNamedAsFollowingComeBackWhole) {
+    std::mt19937 random(77);
+    for (unsigned trial = 0; trial < 150; ++trial) {
+        const size_t count = 2 + random() % 6;
+        std::vector<Bytes> data;
+        for (size_t i = 0; i < count; ++i) {
+            const unsigned kind = random() % 8;
+            const size_t size = kind == 0 ? 0 : kind == 1 ? 140000 + random() % 20000 : random() % 6000;
+            data.push_back(kind % 3 == 2 ? Noise(size, trial * 10 + i) : Text(size, trial * 10 + i));
+        }
+        const char* method = std::array{"-lh5-", "-lh6-", "-lh7-"}[random() % 3];
+        const lha::Effort effort = random() % 4 == 0 ? lha::Effort::Best : lha::Effort::Default;
+        MemoryFile file;
+        lha::ArchiveWriter writer(file, method, effort, 1 + random() % 4);
+        std::vector<std::unique_ptr<MemorySource>> sources;
+        for (const Bytes& bytes : data) sources.push_back(std::make_unique<MemorySource>(bytes));
+        for (size_t i = 0; i < count; ++i) {
+            std::vector<lha::RewindableReader*> following;
+            for (size_t k = i + 1; k < count; ++k)
+                if (random() % 4 != 0) following.push_back(sources[k].get());
+            if (random() % 3 == 0) std::shuffle(following.begin(), following.end(), random);
+            lha::Header entry;
+            entry.name = "f" + std::to_string(i);
+            entry.originalSize = data[i].size();
+            writer.AddFile(entry, *sources[i], following);
+        }
+        writer.Finish();
+        lha::MemoryReader reader(file.bytes);
+        lha::ArchiveReader members(reader);
+        for (size_t i = 0; i < count; ++i) {
+            ASSERT_TRUE(members.Next().has_value()) << "trial " << trial;
+            lha::MemoryWriter out;
+            members.Extract(out);
+            ASSERT_EQ(out.bytes, data[i]) << "trial " << trial << " member " << i;
+        }
     }
 }
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace tools {
 
 namespace {
@@ -34,6 +36,20 @@ uint64_t Tell(std::FILE* file) {
 #else
     return static_cast<uint64_t>(ftello(file));
 #endif
+}
+
+// The size of the open file: one system call, where seeking to the end and
+// back takes three for every file packed.
+bool OpenFileSize(std::FILE* file, uint64_t& size) {
+#ifdef _WIN32
+    struct _stat64 status;
+    if (_fstat64(_fileno(file), &status) != 0) return false;
+#else
+    struct stat status;
+    if (fstat(fileno(file), &status) != 0) return false;
+#endif
+    size = static_cast<uint64_t>(status.st_size);
+    return true;
 }
 
 std::string Reason() { return std::strerror(errno); }
@@ -86,6 +102,7 @@ void InputFile::Rewind() {
 }
 
 uint64_t InputFile::Size() {
+    if (uint64_t size; OpenFileSize(file_.get(), size)) return size;
     uint64_t here = Tell(file_.get());
     SeekTo(file_.get(), 0, SEEK_END);
     uint64_t size = Tell(file_.get());

@@ -77,6 +77,7 @@ struct Packer::Pending {
     lha::Header entry;
     InputFile file;
     ProgressReader reader;
+    std::vector<lha::Header> foldersAfter;  // found after the file, and so added after it
 };
 
 Packer::Packer(lha::ArchiveWriter& archive, unsigned codePage, Progress progress)
@@ -88,13 +89,14 @@ void Packer::Add(const fs::path& path, const std::vector<std::string>& steps) {
     try {
         AddPath(path, steps);
     } catch (...) {
-        pending_.reset();
-        foldersAfterPending_.clear();
+        pending_.clear();
         throw;
     }
 }
 
-void Packer::Finish() { PackPending(nullptr); }
+void Packer::Finish() {
+    while (!pending_.empty()) PackOldest();
+}
 
 void Packer::AddPath(const fs::path& path, const std::vector<std::string>& steps) {
     std::error_code error;
@@ -104,31 +106,31 @@ void Packer::AddPath(const fs::path& path, const std::vector<std::string>& steps
         if (!steps.empty()) {
             lha::Header entry = Entry(path, steps, status);
             newest_ = std::max(newest_, *entry.unixTime);
-            if (pending_) foldersAfterPending_.push_back(entry);
+            if (!pending_.empty()) pending_.back()->foldersAfter.push_back(entry);
             else archive_.AddFolder(entry);
         }
         AddFolderContent(path, steps);
     } else if (fs::is_regular_file(status)) {
         if (steps.empty()) throw std::runtime_error(Utf8(path) + ": a file needs a name in the archive");
-        const uint64_t before = bytes_ + (pending_ ? pending_->entry.originalSize : 0);
-        auto file = std::make_unique<Pending>(path, Entry(path, steps, status), progress_, before);
-        newest_ = std::max(newest_, *file->entry.unixTime);
-        PackPending(file.get());
-        pending_ = std::move(file);
+        uint64_t before = bytes_;
+        for (const auto& waiting : pending_) before += waiting->entry.originalSize;
+        pending_.push_back(std::make_unique<Pending>(path, Entry(path, steps, status), progress_, before));
+        newest_ = std::max(newest_, *pending_.back()->entry.unixTime);
+        if (pending_.size() > kFollowing) PackOldest();
     } else {
         throw std::runtime_error(Utf8(path) + " is neither a file nor a folder");
     }
 }
 
-void Packer::PackPending(Pending* next) {
-    if (pending_) {
-        archive_.AddFile(pending_->entry, pending_->reader, next ? &next->reader : nullptr);
-        ++files_;
-        bytes_ += pending_->entry.originalSize;
-        pending_.reset();
-    }
-    for (const lha::Header& folder : foldersAfterPending_) archive_.AddFolder(folder);
-    foldersAfterPending_.clear();
+void Packer::PackOldest() {
+    Pending& oldest = *pending_.front();
+    std::vector<lha::RewindableReader*> following;
+    for (size_t i = 1; i < pending_.size(); ++i) following.push_back(&pending_[i]->reader);
+    archive_.AddFile(oldest.entry, oldest.reader, following);
+    ++files_;
+    bytes_ += oldest.entry.originalSize;
+    for (const lha::Header& folder : oldest.foldersAfter) archive_.AddFolder(folder);
+    pending_.pop_front();
 }
 
 void Packer::AddFolderContent(const fs::path& folder, std::vector<std::string> steps) {

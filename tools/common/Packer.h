@@ -6,6 +6,7 @@
 
 #include "lha/ArchiveWriter.h"
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -25,7 +26,7 @@ public:
     // Adds `path` (a file, or a folder with all below it) as the member path
     // `steps` (UTF-8 names; empty for a folder whose content goes to the
     // archive's root). Raises lha::Error or std::runtime_error naming the file.
-    // The last file is packed only when the next is known, or at Finish.
+    // A file is packed only once the few after it are known, or at Finish.
     void Add(const std::filesystem::path& path, const std::vector<std::string>& steps);
     // Packs what is still waiting; call it before the archive's Finish.
     void Finish();
@@ -37,15 +38,18 @@ public:
 
 private:
     // A file opened and waiting to be packed, so that the archive can read
-    // ahead into the file after it.
+    // ahead into the files after it.
     struct Pending;
+    // Files that wait behind the one packed: enough to keep the archive's
+    // searches busy while it packs small files, few open files.
+    static constexpr size_t kFollowing = 4;
 
     void AddPath(const std::filesystem::path& path, const std::vector<std::string>& steps);
     // `steps` is the folder's own member path, extended in turn by each child.
     void AddFolderContent(const std::filesystem::path& folder, std::vector<std::string> steps);
-    // Packs the pending file, telling the archive of `next` (null: none), and
-    // the folders that came after it.
-    void PackPending(Pending* next);
+    // Packs the oldest file waiting, telling the archive of the ones after
+    // it, and the folders that came after it.
+    void PackOldest();
     lha::Header Entry(const std::filesystem::path& path, const std::vector<std::string>& steps,
                       const std::filesystem::file_status& status) const;
 
@@ -55,8 +59,7 @@ private:
     uint64_t files_ = 0;
     uint64_t bytes_ = 0;
     int64_t newest_ = 0;
-    std::unique_ptr<Pending> pending_;
-    std::vector<lha::Header> foldersAfterPending_;
+    std::deque<std::unique_ptr<Pending>> pending_;  // in the order found
 };
 
 // The bytes of the files at or below `path`, for a progress line's total.
