@@ -33,6 +33,8 @@ SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t 
 SearchQueue::~SearchQueue() { Forget(); }
 
 void SearchQueue::Begin(ByteReader& data, std::span<ByteReader* const> following) {
+    member_ = &data;
+    following_.assign(following.begin(), following.end());
     if (!ahead_.empty() && ahead_.front().data == &data) {
         // Its first stretches were started while the members before were coded.
         const Ahead begun = ahead_.front();
@@ -41,9 +43,7 @@ void SearchQueue::Begin(ByteReader& data, std::span<ByteReader* const> following
             Forget();
             std::rethrow_exception(begun.failure);
         }
-        member_ = &data;
         memberBytes_ = begun.bytes;
-        following_.assign(following.begin(), following.end());
         size_t kept = 0;
         while (kept < ahead_.size() && kept < following_.size() && ahead_[kept].data == following_[kept]) ++kept;
         DropAheadFrom(kept);
@@ -53,8 +53,6 @@ void SearchQueue::Begin(ByteReader& data, std::span<ByteReader* const> following
         }
     } else {
         Forget();
-        member_ = &data;
-        following_.assign(following.begin(), following.end());
         reader_.Start(data);
         reading_ = &data;
         firstStretch_ = true;
