@@ -38,11 +38,14 @@ public:
     };
 
     // Stretches in memory at once when the caller does not say: one coded,
-    // two searched meanwhile.
-    static constexpr size_t kDefaultPlaces = 3;
+    // four searched meanwhile or waiting to be coded. Where coding is slower
+    // than searching for a while (the first stretches of members, small
+    // members) the searches go on ahead, and make up for where it is faster.
+    static constexpr size_t kDefaultPlaces = 5;
 
     // `places` (at least one) is how many stretches are in memory at once,
-    // and so how many threads work: the output does not depend on it.
+    // searched on as many threads as leave a processor to the coding: the
+    // output does not depend on either.
     LzhEncoder(const LzhParameters& parameters, Effort effort, size_t places = kDefaultPlaces);
     // Drops the searches still running, of the data read ahead too.
     ~LzhEncoder();

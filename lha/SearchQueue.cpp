@@ -2,6 +2,7 @@
 
 #include "lha/Error.h"
 
+#include <algorithm>
 #include <string>
 
 namespace lha {
@@ -17,8 +18,10 @@ void Expect(bool holds, const char* rule) {
 
 }  // namespace
 
-SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch)
-    : finder(parameters.dictionaryBits), stretch(stretch, History(parameters), HashChain::kHashedBytes) {}
+SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch, const SearchDepth& depth)
+    : finder(parameters.dictionaryBits),
+      stretch(stretch, History(parameters), HashChain::kHashedBytes),
+      search([this, &depth] { this->stretch.Collect(finder, depth); }) {}
 
 SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch,
                          const SearchDepth& depth)
@@ -26,7 +29,10 @@ SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t 
       places_(places),
       stretchSize_(stretch),
       depth_(depth),
-      reader_(stretch, History(parameters), HashChain::kHashedBytes) {
+      reader_(stretch, History(parameters), HashChain::kHashedBytes),
+      // One place is the one coded: the others are searched meanwhile, on
+      // no more threads than leave a processor to the coding.
+      searches_(std::min(places, WorkerThread::Cores()) - 1) {
     Expect(places >= 1, "at least one place");
 }
 
@@ -65,7 +71,7 @@ SearchQueue::Searched SearchQueue::Oldest() {
     Fill();
     if (started_ == AheadStretches()) return {nullptr, false};
     Place& place = *ring_[oldest_];
-    Finish(place);
+    searches_.Wait(place.search);
     return {&place.stretch, place.first};
 }
 
@@ -141,7 +147,7 @@ void SearchQueue::Fill() {
             continue;
         }
         const size_t index = (oldest_ + started_) % places_;
-        if (index == ring_.size()) ring_.push_back(std::make_unique<Place>(parameters_, stretchSize_));
+        if (index == ring_.size()) ring_.push_back(std::make_unique<Place>(parameters_, stretchSize_, depth_));
         Place& place = *ring_[index];
         place.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
         place.first = firstStretch_;
@@ -152,34 +158,15 @@ void SearchQueue::Fill() {
         } else {
             memberBytes_ += view.size;
         }
-        // A member of one stretch (most files) is searched when it is needed,
-        // on this thread: nothing else is to be done meanwhile. When it is
-        // read ahead, it is searched meanwhile, small as it may be: a tree of
-        // small files is searched on other threads while it is coded.
-        place.later = place.first && view.size < stretchSize_ && !ahead;
-        if (!place.later)
-            place.worker.Start([this, &place] { place.stretch.Collect(place.finder, depth_); });
+        searches_.Add(place.search);
         ++started_;
     }
     Check();
 }
 
-// Waits for the search of the stretch, or makes it now.
-void SearchQueue::Finish(Place& place) {
-    if (place.later) {
-        place.later = false;
-        place.stretch.Collect(place.finder, depth_);
-    } else {
-        place.worker.Wait();
-    }
-}
-
 // A search still running uses its place: it is waited for; one not begun is
 // not made. What a dropped search raised is of no use.
-void SearchQueue::Drop(Place& place) {
-    place.later = false;
-    place.worker.Settle();
-}
+void SearchQueue::Drop(Place& place) { searches_.Settle(place.search); }
 
 std::vector<const ByteReader*> SearchQueue::ReadAhead() const {
     std::vector<const ByteReader*> data;

@@ -1,10 +1,11 @@
 #pragma once
 // The stretches of the member being packed, in the order they are coded,
 // each searched in a place of its own: one stretch is coded while the
-// searches of the ones after it run on the places' threads. Once the member
-// is read through, the members the caller names as following it are read
-// and searched too, as far as the places go, so the threads do not stand
-// still from one member to the next, however small the members are.
+// searches of the ones after it run, oldest first, on the other processors
+// (and on this thread while it waits for one). Once the member is read
+// through, the members the caller names as following it are read and
+// searched too, as far as the places go, so the threads do not stand still
+// from one member to the next, however small the members are.
 //
 // The places form a ring: the stretches started and not yet coded are the
 // `started_` places from `oldest_` on, the member's first and then those of
@@ -19,7 +20,7 @@
 #include "lha/LzhDecoder.h"
 #include "lha/OptimalParser.h"
 #include "lha/StretchReader.h"
-#include "lha/WorkerThread.h"
+#include "lha/TaskQueue.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -77,12 +78,11 @@ public:
 private:
     // One stretch and the search of it.
     struct Place {
-        Place(const LzhParameters& parameters, size_t stretch);
+        Place(const LzhParameters& parameters, size_t stretch, const SearchDepth& depth);
         HashChain finder;
         Stretch stretch;
         bool first = false;  // the first stretch of its member
-        bool later = false;  // to be searched on the caller's thread when it is needed
-        WorkerThread worker; // searches it meanwhile otherwise
+        TaskQueue::Task search;
     };
     // A member read ahead: following_[i] for the i-th of them.
     struct Ahead {
@@ -95,8 +95,7 @@ private:
     void Fill();
     void ReadNext();
     void DropAheadFrom(size_t first);
-    void Finish(Place& place);
-    static void Drop(Place& place);
+    void Drop(Place& place);
     size_t AheadStretches() const;
     void Check() const;
 
@@ -105,6 +104,7 @@ private:
     const size_t stretchSize_;
     const SearchDepth depth_;
     StretchReader reader_;
+    TaskQueue searches_;
     std::vector<std::unique_ptr<Place>> ring_;  // the places made so far
     size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded
     size_t started_ = 0;  // stretches started and not yet coded: the member's, then those read ahead

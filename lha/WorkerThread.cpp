@@ -2,6 +2,7 @@
 
 #include "lha/Error.h"
 
+#include <algorithm>
 #include <utility>
 
 // The only place where the build's kind of threads is chosen.
@@ -18,14 +19,14 @@ namespace lha {
 
 #ifdef _WIN32
 
-class WorkerThread::Signal {
+class ThreadSignal::Parts {
 public:
-    Signal() : event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
+    Parts() : event_(CreateEventA(nullptr, FALSE, FALSE, nullptr)) {
         if (!event_) throw TextError("cannot make an event for a thread");
     }
-    ~Signal() { CloseHandle(event_); }
-    Signal(const Signal&) = delete;
-    Signal& operator=(const Signal&) = delete;
+    ~Parts() { CloseHandle(event_); }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
 
     void Raise() { SetEvent(event_); }
     void Await() { WaitForSingleObject(event_, INFINITE); }
@@ -33,6 +34,26 @@ public:
 private:
     HANDLE event_;  // auto-reset: a wait takes the signal
 };
+
+class ThreadLock::Parts {
+public:
+    Parts() { InitializeCriticalSection(&section_); }
+    ~Parts() { DeleteCriticalSection(&section_); }
+    Parts(const Parts&) = delete;
+    Parts& operator=(const Parts&) = delete;
+
+    void Take() { EnterCriticalSection(&section_); }
+    void Give() { LeaveCriticalSection(&section_); }
+
+private:
+    CRITICAL_SECTION section_;
+};
+
+size_t WorkerThread::Cores() {
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    return system.dwNumberOfProcessors > 0 ? system.dwNumberOfProcessors : 1;
+}
 
 class WorkerThread::Thread {
 public:
@@ -61,7 +82,7 @@ private:
 
 #else
 
-class WorkerThread::Signal {
+class ThreadSignal::Parts {
 public:
     void Raise() {
         {
@@ -82,6 +103,17 @@ private:
     bool raised_ = false;
 };
 
+class ThreadLock::Parts {
+public:
+    void Take() { mutex_.lock(); }
+    void Give() { mutex_.unlock(); }
+
+private:
+    std::mutex mutex_;
+};
+
+size_t WorkerThread::Cores() { return std::max(1u, std::thread::hardware_concurrency()); }
+
 class WorkerThread::Thread {
 public:
     explicit Thread(WorkerThread& worker) : thread_([&worker] { worker.Run(); }) {}
@@ -94,13 +126,22 @@ private:
 
 #endif
 
-WorkerThread::WorkerThread()
-    : wake_(std::make_unique<Signal>()), done_(std::make_unique<Signal>()), thread_(std::make_unique<Thread>(*this)) {}
+ThreadSignal::ThreadSignal() : parts_(std::make_unique<Parts>()) {}
+ThreadSignal::~ThreadSignal() = default;
+void ThreadSignal::Raise() { parts_->Raise(); }
+void ThreadSignal::Await() { parts_->Await(); }
+
+ThreadLock::ThreadLock() : parts_(std::make_unique<Parts>()) {}
+ThreadLock::~ThreadLock() = default;
+void ThreadLock::Take() { parts_->Take(); }
+void ThreadLock::Give() { parts_->Give(); }
+
+WorkerThread::WorkerThread() : thread_(std::make_unique<Thread>(*this)) {}
 
 WorkerThread::~WorkerThread() {
     // A task started before is run to its end: its caller's data lives until then.
     Settle();
-    wake_->Raise();  // with no task: the thread ends
+    wake_.Raise();  // with no task: the thread ends
     thread_.reset();
 }
 
@@ -109,12 +150,12 @@ void WorkerThread::Start(std::function<void()> task) {
     if (busy_) throw ProgramFault("WorkerThread: a task started before the last one was waited for");
     task_ = std::move(task);
     busy_ = true;
-    wake_->Raise();
+    wake_.Raise();
 }
 
 std::exception_ptr WorkerThread::Settle() {
     if (!busy_) return nullptr;
-    done_->Await();
+    done_.Await();
     busy_ = false;
     return std::exchange(failure_, nullptr);
 }
@@ -125,7 +166,7 @@ void WorkerThread::Wait() {
 
 void WorkerThread::Run() {
     for (;;) {
-        wake_->Await();
+        wake_.Await();
         std::function<void()> task = std::exchange(task_, nullptr);
         if (!task) return;
         try {
@@ -133,7 +174,7 @@ void WorkerThread::Run() {
         } catch (...) {
             failure_ = std::current_exception();
         }
-        done_->Raise();
+        done_.Raise();
     }
 }
 

@@ -26,8 +26,9 @@ constexpr const char* kUsage =
     "  lzh x ARCHIVE [FOLDER]   extract into FOLDER (default: the current folder)\n"
     "  lzh a [-m lh5|lh6|lh7] [--best] [--threads N] ARCHIVE FILE_OR_FOLDER...\n"
     "                           make a new archive (default method lh5; names in code page 949;\n"
-    "                           --best: smaller, several times slower; --threads: parts searched\n"
-    "                           at once, 1 to 16, default 3: the archive is the same for any N)\n"
+    "                           --best: smaller, several times slower; --threads: parts worked on\n"
+    "                           at once, 1 to 16, default 5, on as many processors as there are:\n"
+    "                           the archive is the same for any N)\n"
     "  -q, --quiet              no summary line after t and x (also as lq, tq, xq)\n"
     "  --help                   this text\n"
     "  --version                the version\n";
