@@ -15,11 +15,13 @@ constexpr size_t kStretch = size_t{1} << 17;
 // before, which fit well enough: by default they are parsed once, as is a
 // member's first stretch where the prices it starts from fit it, and the
 // search is shallow unless the data show that a deeper one pays (see
-// SearchDepth); --best always searches deep, parses a member's first
-// stretch once more with its own prices and each block once more with the
-// block's, and weighs cuts between blocks every 512 steps (finer cuts gain
-// more than further parses or planning small files from a second start did,
-// and cost less).
+// SearchDepth); blocks are cut at multiples of 4,096 steps (data whose
+// statistics change quickly, as a library's tables, gain half a percent
+// and more, at no cost in time). --best always searches deep, parses a
+// member's first stretch once more with its own prices and each block once
+// more with the block's, and weighs cuts between blocks every 512 steps
+// (finer cuts gain more than further parses or planning small files from a
+// second start did, and cost less).
 LzhEncoder::Settings ChooseSettings(Effort effort) {
     if (effort == Effort::Best) {
         constexpr HashChain::Limits kDeep{.chain = 32, .nice = 64};
@@ -44,7 +46,7 @@ LzhEncoder::Settings ChooseSettings(Effort effort) {
             .firstPasses = 1,
             .stretchPasses = 0,
             .blockPasses = 0,
-            .unit = 8192,
+            .unit = 4096,
             .keepsFitting = true};
 }
 

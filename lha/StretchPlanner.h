@@ -44,8 +44,9 @@ private:
     };
 
     // Prices within this many thousandths of what the steps' own codes cost
-    // fit: the steps are not parsed again.
-    static constexpr uint64_t kFittingPerMille = 10;
+    // fit: the steps are not parsed again. Prices further off come from a
+    // member of another kind, and there a parse with the codes' own pays.
+    static constexpr uint64_t kFittingPerMille = 30;
 
     struct Reparsed {
         uint64_t bits;  // of the steps kept, as one block
