@@ -12,6 +12,13 @@ namespace {
 // Bytes of the window before a stretch that its search needs.
 size_t History(const LzhParameters& parameters) { return size_t{1} << parameters.dictionaryBits; }
 
+// One place is the one coded: the others are searched meanwhile, on no more
+// threads than leave a processor to the coding (none for no place: the
+// constructor refuses it).
+size_t SearchThreads(size_t places) {
+    return std::min(std::max<size_t>(places, 1), WorkerThread::Cores()) - 1;
+}
+
 void Expect(bool holds, const char* rule) {
     if (!holds) throw ProgramFault(std::string("search queue: ") + rule);
 }
@@ -30,9 +37,7 @@ SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t 
       stretchSize_(stretch),
       depth_(depth),
       reader_(stretch, History(parameters), HashChain::kHashedBytes),
-      // One place is the one coded: the others are searched meanwhile, on
-      // no more threads than leave a processor to the coding.
-      searches_(std::min(places, WorkerThread::Cores()) - 1) {
+      searches_(SearchThreads(places)) {
     Expect(places >= 1, "at least one place");
 }
 
