@@ -325,6 +325,7 @@ TEST(Encoder, TheNumberOfPlacesChangesNoByte) {
             for (size_t places : {size_t{2}, size_t{4}})
                 EXPECT_EQ(PackMixed(method, effort, places, 2), one) << method << " " << places << " places";
         }
+    EXPECT_THROW(PackMixed("-lh5-", lha::Effort::Default, 0, 2), lha::ProgramFault) << "no place";
 }
 
 TEST(Encoder, AFileThatChangesSizeWhileReadIsAnError) {
