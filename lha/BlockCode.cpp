@@ -4,6 +4,7 @@
 #include "lha/LzhFormat.h"
 
 #include <algorithm>
+#include <array>
 
 namespace lha {
 
@@ -200,8 +201,18 @@ void BlockCode::GetPrices(Prices& prices) const {
     for (unsigned i = 0; i < positionSymbols_; ++i) prices.position[i] += PositionExtraBits(i);
 }
 
-void BlockCode::InitialPrices(Prices& prices) {
-    for (unsigned i = 0; i < kLiteralSymbols; ++i) prices.literal[i] = i < 256 ? 8 : 8 + (i - 256) / 32;
+void BlockCode::InitialPrices(std::span<const uint8_t> sample, Prices& prices) {
+    std::array<uint64_t, 256> counts{};
+    for (uint8_t byte : sample) ++counts[byte];
+    // log2(size / count) rounded (sqrt(2) ~ 181/128), in integers: the same
+    // on every machine. A byte that does not come is priced as one that
+    // comes once in twice the size; an empty sample leaves eight bits.
+    const uint64_t size = std::max<uint64_t>(sample.size(), 128);
+    for (unsigned i = 0; i < 256; ++i) {
+        const uint64_t ratio = size * 181 / (std::max<uint64_t>(counts[i] * 2, 1) * 64);
+        prices.literal[i] = sample.empty() ? 8 : std::max(1u, 63 - static_cast<unsigned>(__builtin_clzll(ratio)));
+    }
+    for (unsigned i = 256; i < kLiteralSymbols; ++i) prices.literal[i] = 8 + (i - 256) / 32;
     for (unsigned i = 0; i < kMaxPositionSymbols; ++i) prices.position[i] = 4 + PositionExtraBits(i);
 }
 

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace lha {
@@ -56,8 +57,10 @@ public:
     // Prices for parsing the next steps with these codes in mind; a symbol
     // without a code is priced as a rare one.
     void GetPrices(Prices& prices) const;
-    // Prices before any block has been built.
-    static void InitialPrices(Prices& prices);
+    // Prices before any block has been built, for parsing `sample`: each
+    // byte as a literal by how often it comes in it; with no sample, eight
+    // bits each, as in data that does not compress.
+    static void InitialPrices(std::span<const uint8_t> sample, Prices& prices);
 
 private:
     static constexpr unsigned kLengthItemPasses = 3;

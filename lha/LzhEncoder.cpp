@@ -81,7 +81,7 @@ LzhEncoder::LzhEncoder(const LzhParameters& parameters, Effort effort, size_t pl
     : settings_(ChooseSettings(effort)),
       planner_(parameters, kStretch, settings_.blockPasses, settings_.unit, settings_.keepsFitting),
       queue_(parameters, places, kStretch, settings_.depth) {
-    BlockCode::InitialPrices(prices_);
+    BlockCode::InitialPrices({}, prices_);
 }
 
 // The searches of the data read ahead may still run: they use the places.
@@ -111,8 +111,24 @@ LzhEncoder::Result LzhEncoder::Encode(ByteReader& data, ByteWriter& out, uint64_
 
 void LzhEncoder::Forget() { queue_.Forget(); }
 
+// Each stretch starts from the prices the one before left, and so a member's
+// first decides where all of its stretches go: from prices that make
+// literals dear the parse takes many matches, and the codes make literals
+// dearer still; from prices that make them cheap it takes few, and the codes
+// make matches dearer. Either can lose several percent (far matches in
+// place of the digits of a table of numbers; the literals of a program's
+// code). So where the prices a member's first stretch starts from do not fit
+// it (the archive's first member starts from eight bits a literal), it is
+// also planned from prices of its bytes' own frequencies, and the start
+// that codes it in fewer bits is kept.
 void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bits) {
-    planner_.Plan(stretch, prices_, first ? settings_.firstPasses : settings_.stretchPasses);
+    const unsigned passes = first ? settings_.firstPasses : settings_.stretchPasses;
+    const StretchPlanner::Planned planned = planner_.Plan(stretch, prices_, passes);
+    if (first && !planned.fitted) {
+        Prices own;
+        BlockCode::InitialPrices({stretch.Bytes(), stretch.Size()}, own);
+        if (planner_.Plan(stretch, own, passes).bits >= planned.bits) planner_.Plan(stretch, prices_, passes);
+    }
     planner_.Write(bits, prices_);
 }
 

@@ -85,7 +85,7 @@ private:
 
     const Settings settings_;
     StretchPlanner planner_;
-    Prices prices_{};
+    Prices prices_{};  // those the next stretch starts from
     SearchQueue queue_;
 };
 

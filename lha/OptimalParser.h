@@ -88,11 +88,10 @@ public:
     void Collect(HashChain& finder, const SearchDepth& depth);
 
     size_t Size() const { return size_; }
+    const uint8_t* Bytes() const { return input_.data() + history_; }
 
 private:
     friend class OptimalParser;
-
-    const uint8_t* Bytes() const { return input_.data() + history_; }
 
     std::vector<uint8_t> input_;  // history, the stretch, what follows, and the finder's slack
     size_t history_ = 0, size_ = 0, ahead_ = 0;

@@ -14,11 +14,10 @@ StretchPlanner::StretchPlanner(const LzhParameters& parameters, size_t capacity,
 
 // Parses the stretch from the given prices and cuts it into blocks, in
 // steps_ and pieces_; returns their bits.
-uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
+StretchPlanner::Planned StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsigned passes) {
     steps_.clear();
     const uint64_t priced = parser_.Parse(stretch, 0, stretch.Size(), start, steps_);
-    const Reparsed whole =
-        Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, keepsFitting_ ? priced : UINT64_MAX);
+    const Reparsed whole = Reparse(stretch, passes, 0, stretch.Size(), SIZE_MAX, steps_, priced, keepsFitting_);
     Split();
     // A stretch of one block whose steps' own prices were tried already
     // would be parsed the same again.
@@ -38,7 +37,7 @@ uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsig
     }
     uint64_t bits = 0;
     for (const Piece& piece : pieces_) bits += piece.bits;
-    return bits;
+    return {bits, whole.fitted};
 }
 
 // Parses bytes [begin, end) again with prices from the codes of their steps,
@@ -46,23 +45,26 @@ uint64_t StretchPlanner::Plan(const Stretch& stretch, const Prices& start, unsig
 // the bits of the steps kept, as one block. `priced` is what the steps cost
 // by the prices they were parsed with: when their own codes cost nearly as
 // much, those prices fitted, and a parse with the codes' own finds little
-// more (members of one kind one after the other).
+// more (members of one kind one after the other): with `keepsFitting` the
+// steps are then kept.
 StretchPlanner::Reparsed StretchPlanner::Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end,
-                                                 size_t maxSteps, std::vector<Step>& steps, uint64_t priced) {
+                                                 size_t maxSteps, std::vector<Step>& steps, uint64_t priced,
+                                                 bool keepsFitting) {
     Statistics counts;
     uint64_t bits = Measure(steps, counts);
-    if (priced <= bits + bits * kFittingPerMille / 1000) return {bits, false};
+    const bool fitted = priced <= bits + bits * kFittingPerMille / 1000;
+    if (fitted && keepsFitting) return {bits, false, true};
     for (unsigned pass = 0; pass < passes; ++pass) {
         Prices prices;
         code_.GetPrices(prices);
         trial_.clear();
         parser_.Parse(stretch, begin, end, prices, trial_);
         uint64_t trialBits = Measure(trial_, counts);
-        if (trialBits >= bits || trial_.size() > maxSteps) return {bits, trial_.size() <= maxSteps};
+        if (trialBits >= bits || trial_.size() > maxSteps) return {bits, trial_.size() <= maxSteps, fitted};
         bits = trialBits;
         steps.swap(trial_);
     }
-    return {bits, false};
+    return {bits, false, fitted};
 }
 
 // Builds the codes of `steps` as one block and returns its bits.

@@ -26,9 +26,13 @@ public:
     StretchPlanner(const LzhParameters& parameters, size_t capacity, unsigned blockPasses, size_t unit,
                    bool keepsFitting);
 
+    struct Planned {
+        uint64_t bits;  // of the blocks
+        bool fitted;    // the steps parsed with `start` cost by it nearly what their own codes make of them
+    };
     // Plans the stretch from the prices `start` with `passes` further parses
-    // of the whole; returns the bits of its blocks.
-    uint64_t Plan(const Stretch& stretch, const Prices& start, unsigned passes);
+    // of the whole.
+    Planned Plan(const Stretch& stretch, const Prices& start, unsigned passes);
 
     // Writes the blocks of the last plan, and gives the prices of the last
     // block's codes, for the stretch after it.
@@ -51,9 +55,10 @@ private:
     struct Reparsed {
         uint64_t bits;  // of the steps kept, as one block
         bool settled;   // a parse with their own codes' prices was made and found nothing cheaper
+        bool fitted;    // the prices they were parsed with fitted them
     };
     Reparsed Reparse(const Stretch& stretch, unsigned passes, size_t begin, size_t end, size_t maxSteps,
-                     std::vector<Step>& steps, uint64_t priced = UINT64_MAX);
+                     std::vector<Step>& steps, uint64_t priced = UINT64_MAX, bool keepsFitting = false);
     uint64_t Measure(const std::vector<Step>& steps, Statistics& counts);
     void Split();
     uint64_t JoinedBits(const Piece& left, const Piece& right);

@@ -85,6 +85,17 @@ Bytes Text(size_t size, unsigned seed) {
 
 // Each byte value with probability about 2^-k: without matches, plain
 // Huffman lengths would pass 16 bits.
+// A table of random numbers, a row a line: "12,48213,0.613305,b".
+Bytes Numbers(size_t size, unsigned seed) {
+    std::mt19937 random(seed);
+    std::string table;
+    for (unsigned row = 0; table.size() < size; ++row)
+        table += std::to_string(row) + "," + std::to_string(random() % 100001) + ",0." +
+                 std::to_string(1000000 + random() % 1000000).substr(1) + "," + static_cast<char>('a' + random() % 3) +
+                 "\n";
+    return Bytes(table.begin(), table.begin() + static_cast<ptrdiff_t>(size));
+}
+
 Bytes Skewed(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     Bytes data(size);
@@ -256,6 +267,19 @@ TEST(Encoder, AMemberUnlikeTheOneBeforeIsParsedAgainWithItsOwnPrices) {
         EXPECT_LE(PackedSizes({&skewed, &text}, effort)[1] * 100, alone * 101) << static_cast<int>(effort);
         EXPECT_LE(PackedSizes({&other, &text}, effort)[1] * 100, alone * 101) << static_cast<int>(effort);
     }
+}
+
+// From prices of eight bits a literal, the parse of a table of numbers takes
+// far matches for its digits, the codes make literals dearer still, and the
+// blocks after follow: 3.3 bits a byte and more. Started from its bytes' own
+// frequencies instead, it keeps the digits as literals: 3.1.
+TEST(Encoder, ATableOfNumbersIsNotTakenForFarMatches) {
+    const Bytes numbers = Numbers(300000, 41);
+    for (lha::Effort effort : {lha::Effort::Default, lha::Effort::Best})
+        for (const char* method : {"-lh5-", "-lh6-", "-lh7-"}) {
+            const Bytes packed = PackInTurn({&numbers}, method, effort);
+            EXPECT_LE(packed.size() * 8 * 10, numbers.size() * 32) << method << " " << static_cast<int>(effort);
+        }
 }
 
 // Members of every kind in turn: small ones searched when needed, larger
