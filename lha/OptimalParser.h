@@ -88,7 +88,7 @@ public:
     void Collect(HashChain& finder, const SearchDepth& depth);
 
     size_t Size() const { return size_; }
-    const uint8_t* Bytes() const { return input_.data() + history_; }
+    const uint8_t* Bytes() const { return input_.data() + history_; }  // Size() of them
 
 private:
     friend class OptimalParser;

@@ -48,8 +48,9 @@ private:
     };
 
     // Prices within this many thousandths of what the steps' own codes cost
-    // fit: the steps are not parsed again. Prices further off come from a
-    // member of another kind, and there a parse with the codes' own pays.
+    // fit: with keepsFitting the steps are not parsed again. Prices further
+    // off come from a member of another kind, and there a parse with the
+    // codes' own pays.
     static constexpr uint64_t kFittingPerMille = 30;
 
     struct Reparsed {
