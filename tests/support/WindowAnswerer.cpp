@@ -1,7 +1,5 @@
 #include "tests/support/WindowAnswerer.h"
 
-#include <mutex>
-
 namespace testsupport {
 
 std::wstring TextOf(HWND window) {
@@ -72,7 +70,7 @@ void WindowAnswerer::Watch() {
             // Let the window's owner reach its message loop before answering.
             Sleep(50);
             {
-                std::lock_guard lock(lock_);
+                lha::ThreadLock::Held held(lock_);
                 seen_ = DescribeWindow(search.found);
             }
             // Marked before acting: the answer may end the window's process
@@ -91,7 +89,7 @@ bool WindowAnswerer::Wait() {
 }
 
 SeenWindow WindowAnswerer::Seen() const {
-    std::lock_guard lock(lock_);
+    lha::ThreadLock::Held held(lock_);
     return seen_;
 }
 

@@ -6,7 +6,6 @@
 // real messages to it. The code under test runs unchanged on the test's thread.
 
 #include "lha/WorkerThread.h"
-#include "tests/support/CriticalSection.h"
 
 #include <windows.h>
 
@@ -63,7 +62,7 @@ private:
     DWORD timeoutMs_;
     std::atomic<bool> answered_{false};
     std::atomic<bool> stop_{false};
-    mutable CriticalSection lock_;
+    mutable lha::ThreadLock lock_;
     SeenWindow seen_;
     lha::WorkerThread watcher_;  // last: its end is waited for first
 };
