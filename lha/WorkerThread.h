@@ -73,7 +73,6 @@ public:
     std::exception_ptr Settle();
     // Returns once the task is done; raises what it raised.
     void Wait();
-    bool Busy() const { return busy_; }
 
     // The processors the system runs threads on (at least one).
     static size_t Cores();
