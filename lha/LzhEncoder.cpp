@@ -127,7 +127,8 @@ void LzhEncoder::EncodeStretch(const Stretch& stretch, bool first, BitWriter& bi
     if (first && !planned.fitted) {
         Prices own;
         BlockCode::InitialPrices({stretch.Bytes(), stretch.Size()}, own);
-        if (planner_.Plan(stretch, own, passes).bits >= planned.bits) planner_.Plan(stretch, prices_, passes);
+        planner_.SetAside();
+        if (planner_.Plan(stretch, own, passes).bits >= planned.bits) planner_.TakeBack();
     }
     planner_.Write(bits, prices_);
 }

@@ -40,6 +40,13 @@ StretchPlanner::Planned StretchPlanner::Plan(const Stretch& stretch, const Price
     return {bits, whole.fitted};
 }
 
+void StretchPlanner::SetAside() {
+    steps_.swap(asideSteps_);
+    pieces_.swap(asidePieces_);
+}
+
+void StretchPlanner::TakeBack() { SetAside(); }
+
 // Parses bytes [begin, end) again with prices from the codes of their steps,
 // as long as that makes them cost less in at most `maxSteps` steps; returns
 // the bits of the steps kept, as one block. `priced` is what the steps cost

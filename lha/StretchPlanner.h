@@ -33,6 +33,10 @@ public:
     // Plans the stretch from the prices `start` with `passes` further parses
     // of the whole.
     Planned Plan(const Stretch& stretch, const Prices& start, unsigned passes);
+    // Puts the last plan aside, while another is made; taking it back makes
+    // it the last plan again, in place of the other.
+    void SetAside();
+    void TakeBack();
 
     // Writes the blocks of the last plan, and gives the prices of the last
     // block's codes, for the stretch after it.
@@ -69,8 +73,8 @@ private:
     const size_t unit_;
     OptimalParser parser_;
     BlockCode code_;
-    std::vector<Step> steps_, trial_, block_, planned_;
-    std::vector<Piece> pieces_;
+    std::vector<Step> steps_, trial_, block_, planned_, asideSteps_;
+    std::vector<Piece> pieces_, asidePieces_;
     std::vector<uint64_t> joined_;  // bits of each two neighbouring pieces as one
 };
 
