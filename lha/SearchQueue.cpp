@@ -25,10 +25,10 @@ void Expect(bool holds, const char* rule) {
 
 }  // namespace
 
-SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch, const SearchDepth& depth)
-    : finder(parameters.dictionaryBits),
-      stretch(stretch, History(parameters), HashChain::kHashedBytes),
-      search([this, &depth] { this->stretch.Collect(finder, depth); }) {}
+SearchQueue::Place::Place(const LzhParameters& parameters, size_t stretch, const SearchDepth& depth,
+                          std::vector<std::unique_ptr<HashChain>>& finders)
+    : stretch(stretch, History(parameters), HashChain::kHashedBytes),
+      search([this, &depth, &finders](size_t runner) { this->stretch.Collect(*finders[runner], depth); }) {}
 
 SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t stretch,
                          const SearchDepth& depth)
@@ -39,6 +39,8 @@ SearchQueue::SearchQueue(const LzhParameters& parameters, size_t places, size_t 
       reader_(stretch, History(parameters), HashChain::kHashedBytes),
       searches_(SearchThreads(places)) {
     Expect(places >= 1, "at least one place");
+    for (size_t runner = 0; runner < searches_.Runners(); ++runner)
+        finders_.push_back(std::make_unique<HashChain>(parameters.dictionaryBits));
 }
 
 SearchQueue::~SearchQueue() { Forget(); }
@@ -152,7 +154,8 @@ void SearchQueue::Fill() {
             continue;
         }
         const size_t index = (oldest_ + started_) % places_;
-        if (index == ring_.size()) ring_.push_back(std::make_unique<Place>(parameters_, stretchSize_, depth_));
+        if (index == ring_.size())
+            ring_.push_back(std::make_unique<Place>(parameters_, stretchSize_, depth_, finders_));
         Place& place = *ring_[index];
         place.stretch.Assign(view.bytes, view.history, view.size, view.ahead);
         place.first = firstStretch_;

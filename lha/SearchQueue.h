@@ -78,8 +78,9 @@ public:
 private:
     // One stretch and the search of it.
     struct Place {
-        Place(const LzhParameters& parameters, size_t stretch, const SearchDepth& depth);
-        HashChain finder;
+        // Searched with the finder of the runner that runs the search.
+        Place(const LzhParameters& parameters, size_t stretch, const SearchDepth& depth,
+              std::vector<std::unique_ptr<HashChain>>& finders);
         Stretch stretch;
         bool first = false;  // the first stretch of its member
         TaskQueue::Task search;
@@ -104,6 +105,10 @@ private:
     const size_t stretchSize_;
     const SearchDepth depth_;
     StretchReader reader_;
+    // One finder a runner of the searches rather than one a place: a
+    // runner's tables stay in its processor's cache from one search to the
+    // next. A finder keeps nothing of one stretch that another could reach.
+    std::vector<std::unique_ptr<HashChain>> finders_;
     TaskQueue searches_;
     std::vector<std::unique_ptr<Place>> ring_;  // the places made so far
     size_t oldest_ = 0;   // place of the oldest stretch started and not yet coded

@@ -38,6 +38,7 @@ void TaskQueue::Wait(Task& task) {
         Task* run = nullptr;
         {
             ThreadLock::Held held(lock_);
+            if (callerRunning_) throw ProgramFault("TaskQueue: two callers wait at once");
             if (task.state_ == Task::State::Done) {
                 task.state_ = Task::State::Idle;
                 if (std::exception_ptr failure = std::exchange(task.failure_, nullptr))
@@ -52,8 +53,9 @@ void TaskQueue::Wait(Task& task) {
             } else {
                 run = TakeOldest();
             }
+            callerRunning_ = run != nullptr;
         }
-        if (run) Run(*run);
+        if (run) Run(*run, workers_.size());
         else finished_.Await();
     }
 }
@@ -91,21 +93,22 @@ void TaskQueue::Drain(size_t index) {
                 return;
             }
         }
-        Run(*task);
+        Run(*task, index);
         finished_.Raise();
     }
 }
 
-void TaskQueue::Run(Task& task) {
+void TaskQueue::Run(Task& task, size_t runner) {
     std::exception_ptr failure;
     try {
-        task.work_();
+        task.work_(runner);
     } catch (...) {
         failure = std::current_exception();
     }
     ThreadLock::Held held(lock_);
     task.failure_ = failure;
     task.state_ = Task::State::Done;
+    if (runner == workers_.size()) callerRunning_ = false;
 }
 
 TaskQueue::Task* TaskQueue::TakeOldest() {

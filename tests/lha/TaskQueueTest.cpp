@@ -1,14 +1,17 @@
 // The encoder's queue of searches: tasks run oldest first, by its threads or
-// by the caller while it waits, each exactly once; what a task raises comes
-// back through Wait; a task settled before it began never runs. Run in both
+// by the caller while it waits, each exactly once and told a runner number
+// that no task running at the same time has; what a task raises comes back
+// through Wait; a task settled before it began never runs. Run in both
 // trees: natively on the standard library's threads, under Wine on Win32's.
 
 #include "lha/Error.h"
 #include "lha/TaskQueue.h"
+#include "lha/WorkerThread.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -42,8 +45,9 @@ TEST(TaskQueue, WithoutThreadsTheCallerRunsEachTaskAsItWaitsForIt) {
     onCaller = true;
     std::vector<int> order;
     bool elsewhere = false;
-    lha::TaskQueue::Task first([&] { order.push_back(1), elsewhere |= !onCaller; });
-    lha::TaskQueue::Task second([&] { order.push_back(2), elsewhere |= !onCaller; });
+    ASSERT_EQ(queue.Runners(), 1u);
+    lha::TaskQueue::Task first([&](size_t runner) { order.push_back(1), elsewhere |= !onCaller || runner != 0; });
+    lha::TaskQueue::Task second([&](size_t runner) { order.push_back(2), elsewhere |= !onCaller || runner != 0; });
     queue.Add(first);
     queue.Add(second);
     // The task waited for runs at once, before an older one nobody began.
@@ -61,10 +65,16 @@ TEST(TaskQueue, AWaitingCallerRunsTheQueuedTasksOldestFirst) {
     Gate gate;
     std::vector<int> order;
     bool allOnCaller = true;
-    lha::TaskQueue::Task held([&] { gate.Pass(); });
-    lha::TaskQueue::Task second([&] { order.push_back(2), allOnCaller &= onCaller; });
+    // The caller is the runner after the one thread.
+    size_t heldRunner = 9;
+    lha::TaskQueue::Task held([&](size_t runner) {
+        heldRunner = runner;
+        gate.Pass();
+    });
+    lha::TaskQueue::Task second([&](size_t runner) { order.push_back(2), allOnCaller &= onCaller && runner == 1; });
     // The last queued task lets the held one end.
-    lha::TaskQueue::Task third([&] { order.push_back(3), allOnCaller &= onCaller, gate.Open(); });
+    lha::TaskQueue::Task third(
+        [&](size_t runner) { order.push_back(3), allOnCaller &= onCaller && runner == 1, gate.Open(); });
     queue.Add(held);
     gate.AwaitEntered();
     queue.Add(second);
@@ -72,6 +82,7 @@ TEST(TaskQueue, AWaitingCallerRunsTheQueuedTasksOldestFirst) {
     queue.Wait(held);
     EXPECT_EQ(order, (std::vector<int>{2, 3}));
     EXPECT_TRUE(allOnCaller);
+    EXPECT_EQ(heldRunner, 0u);
     queue.Wait(second);
     queue.Wait(third);
 }
@@ -80,8 +91,8 @@ TEST(TaskQueue, WhatATaskRaisesComesBackOnceAndASettledTaskThatHadNotBegunNeverR
     lha::TaskQueue queue(1);
     Gate gate;
     std::atomic<int> runs = 0;
-    lha::TaskQueue::Task held([&] { gate.Pass(), throw std::runtime_error("no room"); });
-    lha::TaskQueue::Task dropped([&] { ++runs; });
+    lha::TaskQueue::Task held([&](size_t) { gate.Pass(), throw std::runtime_error("no room"); });
+    lha::TaskQueue::Task dropped([&](size_t) { ++runs; });
     queue.Add(held);
     gate.AwaitEntered();
     queue.Add(dropped);
@@ -98,15 +109,46 @@ TEST(TaskQueue, WhatATaskRaisesComesBackOnceAndASettledTaskThatHadNotBegunNeverR
     EXPECT_EQ(queue.Settle(dropped), nullptr);
 }
 
+// The tasks a caller runs share its runner number: a second caller may not
+// wait while one runs a task.
+TEST(TaskQueue, OneCallerAtATimeWaits) {
+    lha::TaskQueue queue(0);
+    Gate gate;
+    lha::TaskQueue::Task held([&](size_t) { gate.Pass(); });
+    lha::TaskQueue::Task other([](size_t) {});
+    queue.Add(held);
+    queue.Add(other);
+    // Another thread is the first caller (a worker of the codec's own: the
+    // Windows runtime has no std::thread).
+    lha::WorkerThread first;
+    first.Start([&] { queue.Wait(held); });
+    gate.AwaitEntered();
+    EXPECT_THROW(queue.Wait(other), lha::ProgramFault);
+    gate.Open();
+    first.Wait();
+    queue.Wait(other);
+}
+
 // Tasks added and waited for in turn from many sides at once, as the
-// encoder's places are: each runs exactly once per adding.
-TEST(TaskQueue, EveryTaskAddedRunsExactlyOnce) {
+// encoder's places are: each runs exactly once per adding, and no runner
+// number is given to two tasks running at once.
+TEST(TaskQueue, EveryTaskAddedRunsExactlyOnceAsARunnerOfItsOwn) {
     for (size_t threads : {1, 2, 3}) {
         lha::TaskQueue queue(threads);
         constexpr int kTasks = 5, kRounds = 400;
         std::vector<std::atomic<int>> runs(kTasks);
+        std::vector<std::atomic<bool>> running(queue.Runners());
+        std::atomic<int> shared = 0, outside = 0;
+        auto work = [&](int i, size_t runner) {
+            if (runner >= running.size()) return void(++outside);
+            if (running[runner].exchange(true)) ++shared;
+            ++runs[i];
+            std::this_thread::yield();
+            running[runner] = false;
+        };
         std::vector<std::unique_ptr<lha::TaskQueue::Task>> tasks;
-        for (int i = 0; i < kTasks; ++i) tasks.push_back(std::make_unique<lha::TaskQueue::Task>([&runs, i] { ++runs[i]; }));
+        for (int i = 0; i < kTasks; ++i)
+            tasks.push_back(std::make_unique<lha::TaskQueue::Task>([&work, i](size_t runner) { work(i, runner); }));
         for (auto& task : tasks) queue.Add(*task);
         for (int round = 1; round < kRounds; ++round) {
             lha::TaskQueue::Task& oldest = *tasks[round % kTasks];
@@ -117,5 +159,7 @@ TEST(TaskQueue, EveryTaskAddedRunsExactlyOnce) {
         int total = 0;
         for (auto& count : runs) total += count;
         EXPECT_EQ(total, kTasks + kRounds - 1) << threads << " threads";
+        EXPECT_EQ(outside, 0) << threads << " threads: runner numbers from 0 to Runners() - 1";
+        EXPECT_EQ(shared, 0) << threads << " threads: one runner number for two tasks at once";
     }
 }
