@@ -114,14 +114,14 @@ uint64_t OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, 
     const uint32_t* const lengthPrice = lengthPrices_.data();
     std::fill(costs + begin + 1, costs + end + 1, kUnreached);
     costs[begin] = 0;
-    for (size_t at = begin; at < end; ++at) {
+    // Prices the ways on from `at`, with `room` bytes left to code (or more).
+    auto relax = [&](size_t at, size_t room) __attribute__((always_inline)) {
         const uint32_t here = costs[at];
         // Without a branch: whether a literal is cheaper is hard to foresee.
         const uint32_t literal = here + literalPrice[bytes[at]], known = costs[at + 1];
         const bool cheaper = literal < known;
         costs[at + 1] = cheaper ? literal : known;
         choices[at + 1] &= static_cast<uint32_t>(cheaper) - 1;  // 0: a literal
-        const size_t room = end - at;
         unsigned shorter = HashChain::kMinMatch - 1;  // lengths up to here are priced already
         for (uint32_t i = first[at]; i < first[at + 1] && shorter < room; ++i) {
             const unsigned offset = matches[i].Offset();
@@ -144,7 +144,11 @@ uint64_t OptimalParser::Parse(const Stretch& stretch, size_t begin, size_t end, 
             }
             shorter = length;
         }
-    }
+    };
+    // Far from the end no match reaches past it, and the loop need not ask.
+    const size_t near = end - std::min(end - begin, size_t{HashChain::kMaxMatch});
+    for (size_t at = begin; at < near; ++at) relax(at, HashChain::kMaxMatch);
+    for (size_t at = near; at < end; ++at) relax(at, end - at);
     reversed_.clear();
     for (size_t at = end; at > begin;) {
         const uint32_t choice = choice_[at];
