@@ -83,8 +83,6 @@ Bytes Text(size_t size, unsigned seed) {
     return data;
 }
 
-// Each byte value with probability about 2^-k: without matches, plain
-// Huffman lengths would pass 16 bits.
 // A table of random numbers, a row a line: "12,48213,0.613305,b".
 Bytes Numbers(size_t size, unsigned seed) {
     std::mt19937 random(seed);
@@ -96,6 +94,8 @@ Bytes Numbers(size_t size, unsigned seed) {
     return Bytes(table.begin(), table.begin() + static_cast<ptrdiff_t>(size));
 }
 
+// Each byte value with probability about 2^-k: without matches, plain
+// Huffman lengths would pass 16 bits.
 Bytes Skewed(size_t size, unsigned seed) {
     std::mt19937 random(seed);
     Bytes data(size);
